@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -49,19 +50,49 @@ void TryLock(Turn& turn) {
   }
 }
 
+// The turn's file at `path` opened for reading and writing, made where nothing stands.
+platform::Descriptor OpenForTurns(const std::filesystem::path& path) {
+  return platform::Descriptor(
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+}
+
+// Gives the user's own file at `path` read and write for the user alone
+// again; false where that cannot be done. Changed through a descriptor of
+// what was looked at, so that no name swapped in meanwhile takes the change.
+bool GiveBackRights(const std::filesystem::path& path) {
+  platform::Descriptor at(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!at.valid() || ::fstat(at.get(), &st) != 0) return false;
+  platform::CheckKeepable(path, st);
+  // A descriptor that only names a file cannot change its rights; its name
+  // in /proc can.
+  return ::chmod(("/proc/self/fd/" + std::to_string(at.get())).c_str(), 0600) == 0;
+}
+
 // The turn's file at `path`, the user's own and readable by the user alone,
 // made where nothing stands; never opened through a link, nor when anything
-// else stands there (platform::CheckKeepable raises). Not valid when no file
-// can be had there (a missing folder, one where no file can be made).
+// else stands there (platform::CheckKeepable raises). The user's own file
+// that the user may not open for writing gets its rights back, or is
+// refused: runs would otherwise go on with no turns at all. Not valid when
+// no file can be had there (a missing folder, one where no file can be
+// made).
 platform::Descriptor OpenTurnFile(const std::filesystem::path& path) {
   struct stat st {};
   // Looked at before opening: opening a device may already act on it.
   if (::lstat(path.c_str(), &st) == 0) platform::CheckKeepable(path, st);
-  platform::Descriptor fd(
-      ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+  platform::Descriptor fd = OpenForTurns(path);
   if (!fd.valid()) {
-    if (errno == ELOOP && ::lstat(path.c_str(), &st) == 0) platform::CheckKeepable(path, st);
-    return fd;
+    const int err = errno;
+    if (::lstat(path.c_str(), &st) != 0) return fd;  // nothing stands there: making the run's files says why
+    platform::CheckKeepable(path, st);
+    if (err != EACCES && err != EPERM) return fd;
+    if (GiveBackRights(path)) fd = OpenForTurns(path);
+    if (!fd.valid())
+      throw platform::NameRefused(platform::kErrPermissionDenied,
+                                  path.string() + " is a file of yours that this program may not open for writing (" +
+                                      std::generic_category().message(err) +
+                                      "), and runs take their turns on it: make it one you may read and write, or "
+                                      "remove it");
   }
   if (::fstat(fd.get(), &st) != 0) return platform::Descriptor();
   platform::CheckKeepable(path, st);
@@ -141,9 +172,14 @@ void RunFiles::RequireTurn() const {
 }
 
 void RunFiles::Refuse(const platform::NameRefused& refused, const std::filesystem::path& file) const {
+  // Without turns, the other window's run removes and makes the file anew at
+  // any moment: what stands there now is its file, or nothing just after it
+  // removed the old one. Anything else is no run of this program's.
   struct stat st {};
-  const bool ownFile = ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-  if (noLocks_ == 0 || !ownFile) throw refused;
+  const bool ownFileOrNone = ::lstat(file.c_str(), &st) == 0
+                                 ? S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+                                 : errno == ENOENT;
+  if (noLocks_ == 0 || !ownFileOrNone) throw refused;
   throw platform::NameRefused(
       refused.number(),
       file.string() + " was made anew by someone else while this run used it: most likely by a run in another "

@@ -41,7 +41,9 @@ class RunFiles {
   // making the files then says what is wrong, and reading the input back
   // still refuses a file this run did not write, naming a run of another
   // window as the likely cause where the disk locks no files. What stands at
-  // the turn's name other than the user's own file is refused by MakeInput.
+  // the turn's name other than the user's own file of one name is refused by
+  // MakeInput, and so is that file when the user may not open it for writing
+  // and its rights cannot be given back.
   bool TakeTurn(RunUi& ui);
   // Takes the turn only when no other run holds it; false when one does.
   bool TryTakeTurn();
@@ -64,8 +66,8 @@ class RunFiles {
   bool Take(RunUi* waiting);
   void RequireTurn() const;
   // Raises `refused` of `file`, or, where the turn holds no lock because the
-  // disk locks no files and what stands there now is the user's own file, a
-  // refusal that names another window's run as the likely cause.
+  // disk locks no files and what stands there now is the user's own file or
+  // nothing, a refusal that names another window's run as the likely cause.
   [[noreturn]] void Refuse(const platform::NameRefused& refused, const std::filesystem::path& file) const;
 
   std::filesystem::path folder_;

@@ -69,7 +69,7 @@ std::filesystem::path PrivateFolderName(const std::filesystem::path& shared, int
 }
 
 // `base`/`below` where `base` is an absolute path of a folder; empty
-// otherwise, since the program never makes a home.
+// otherwise, since the program makes no home of its own accord.
 std::filesystem::path BelowFolder(const std::filesystem::path& base, const std::filesystem::path& below) {
   std::error_code ec;
   return base.is_absolute() && std::filesystem::is_directory(base, ec) ? base / below : std::filesystem::path();

@@ -22,7 +22,8 @@ void SetProgramFolder(const std::filesystem::path& folder);
 // is an absolute path (a relative one is ignored, as its convention says),
 // else ~/.local/share/velk (the home folder taken from the user database
 // when HOME is unset). Empty when there is no home, or when the home is no
-// folder: the program never makes a home.
+// folder: the program makes no home for ~/.local/share/velk (ChooseProgramFolder
+// makes $XDG_DATA_HOME with all its missing parents, a missing home too).
 std::filesystem::path UserDataFolder();
 
 // The program's folder, a folder that nobody else may write

@@ -46,6 +46,7 @@ struct OwnFileRefusals {
   const char* link;
   const char* kind;
   const char* others;
+  const char* names = nullptr;  // a file of more than one name, where that is refused
 };
 
 // Passes only the user's own regular file at `path` (its stat `st`).
@@ -64,6 +65,9 @@ void RefuseUnlessOwnFile(const fs::path& path, const struct stat& st, const OwnF
   if (Others(st.st_uid))
     throw NameRefused(kErrPermissionDenied, path.string() + " is a file of another user (user " +
                                                 std::to_string(st.st_uid) + ")" + why.others);
+  if (why.names && st.st_nlink > 1)
+    throw NameRefused(kErrPermissionDenied, path.string() + " is a file of yours with " +
+                                                std::to_string(st.st_nlink) + " names (hard links)" + why.names);
 }
 
 }  // namespace
@@ -103,7 +107,12 @@ void CheckKeepable(const fs::path& path, const struct stat& st) {
                       {", and the program opens no file of its own through a link, which leads wherever its maker "
                        "chose: remove the link",
                        ", and the program keeps a file of its own there: remove it or give it another name",
-                       ", who could hold it and so keep every run waiting: remove it, or ask its owner to"});
+                       ", who could hold it and so keep every run waiting: remove it, or ask its owner to",
+                       // Whoever can reach it by another name could hold it too, and the program would
+                       // take that name's file for its own and change its rights.
+                       ", and the program keeps a file there that no other name leads to, since whoever may open "
+                       "it by another name could hold it and so keep every run waiting: remove this name (the file "
+                       "stays at its other names)"});
 }
 
 void CheckStillTheFileWritten(const fs::path& path, const struct stat& written) {

@@ -46,7 +46,8 @@ void CheckReplaceable(const std::filesystem::path& path, const struct stat& st);
 
 // Files kept at their names in the program's folder and opened where they
 // stand (the run's turn): the same rule as CheckReplaceable, for what stands
-// at `path` (its lstat, or the fstat of what was opened).
+// at `path` (its lstat, or the fstat of what was opened), and the file must
+// have no other name (raises 70), since it is kept, not made anew.
 void CheckKeepable(const std::filesystem::path& path, const struct stat& st);
 
 // Files read back. Passes only when `path` still names the file this

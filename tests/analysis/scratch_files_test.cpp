@@ -6,8 +6,10 @@
 // its own model; and a run never reads an input file it did not write.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -345,7 +347,9 @@ TEST(ScratchFiles, RunsTakeTurnsInAFolderTheUserMayWriteButNotRead) {
   fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   const fs::path folder = scratch.path() / "drop";
   fs::create_directory(folder);
-  if (::geteuid() == 0) ASSERT_EQ(::chown(folder.c_str(), velk_test::PlainUid(), velk_test::PlainGid()), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(folder.c_str(), velk_test::PlainUid(), velk_test::PlainGid()), 0);
+  }
   ASSERT_EQ(::chmod(folder.c_str(), 0333), 0);
   const std::string said = velk_test::AsPlainUser([&] {
     std::string said;
@@ -412,6 +416,36 @@ TEST(ScratchFiles, WhereTheDiskLocksNoFilesARefusalNamesTheOtherWindow) {
                       "completed"),
             std::string::npos)
       << said;
+
+  // The other window's run removes the old input file before it makes its
+  // own: a run that reads back just then finds nothing at the name, and
+  // still names that window.
+  const std::string between = velk_test::Child(
+                                  [&] {
+                                    if (!velk_test::LockNoFiles()) return std::string("skip");
+                                    Model mine;
+                                    analysis::RunFiles a(folder.path());
+                                    std::string why;
+                                    if (!a.TryTakeTurn()) return std::string("the run waited");
+                                    if (analysis::Create_Input_File(mine.mesh, mine.analysis, mine.material, a, why) !=
+                                        1)
+                                      return "no input file: " + why;
+                                    fs::remove(input);
+                                    runtest::ScriptedRunUi ui;
+                                    const analysis::RunResult r =
+                                        analysis::Run_Calculation(mine.mesh, mine.analysis, a, ui);
+                                    std::string said = r.outcome == RunOutcome::Error ? "refused" : "not refused";
+                                    for (const std::string& d : ui.details) said += " | " + d;
+                                    return said + " | " + mine.Changed();
+                                  },
+                                  std::nullopt)
+                                  .Result();
+  EXPECT_EQ(between.rfind("refused | " + input.string() + " was made anew by someone else while this run used it: "
+                              "most likely by a run in another window of this program",
+                          0),
+            0u)
+      << between;
+  EXPECT_EQ(between.substr(between.size() - 3), " | ") << "the marked results are untouched: " << between;
 }
 
 // The turn's file is the user's alone: another user who may read the
@@ -512,8 +546,109 @@ TEST(ScratchFiles, WhatStandsAtTheTurnsNameIsJudgedAsAtTheRunsFiles) {
                   "remove it, or ask its owner to");
     fs::remove(turn);
   }
+  // A second name of a file of the user's: taken, that file would be locked
+  // through any of its names and lose its rights.
+  ASSERT_EQ(::chmod(elsewhere.c_str(), 0644), 0);
+  fs::create_hard_link(elsewhere, turn);
+  expectRefused("a file of yours with 2 names (hard links), and the program keeps a file there that no other name "
+                "leads to",
+                "remove this name (the file stays at its other names)");
+  EXPECT_EQ(LstatOf(elsewhere).st_mode & 07777, 0644u);
+  fs::remove(turn);
   velk_test::WriteBytes(turn, "");
   ASSERT_EQ(::chmod(turn.c_str(), 0644), 0);
   EXPECT_EQ(refusal(), "1 ");
   EXPECT_EQ(LstatOf(turn).st_mode & 07777, 0600u);
+}
+
+// In a folder a team shares, used as the program's folder, a second member
+// makes the turn's name a second name of a file of the user's that the team
+// may write: the run refuses it, saying what it is and what to do, and
+// changes nothing of that file, which the second member could otherwise
+// hold to keep every run waiting.
+TEST(ScratchFiles, ASecondNameAnotherUserGaveAFileAtTheTurnsNameIsRefused) {
+  velk_test::ScratchFolder scratch;
+  const velk_test::TeamFolder team(scratch.path());
+  if (team.path.empty()) GTEST_SKIP() << "only root can run a second user";
+  const fs::path plan = team.path / "plan.txt", turn = team.path / "velkturn.lock";
+  ASSERT_EQ(velk_test::Child(
+                [&] {
+                  velk_test::WriteBytes(plan, "the team's plan\r\n");
+                  return ::chmod(plan.c_str(), 0660) == 0 ? "" : "no chmod";
+                },
+                team.saver)
+                .Result(),
+            "");
+  ASSERT_EQ(velk_test::Child([&] { return ::link(plan.c_str(), turn.c_str()) == 0 ? "" : "no link"; }, team.spy)
+                .Result(),
+            "");
+  const std::string said = velk_test::Child(
+                               [&] {
+                                 Model model;
+                                 std::string why;
+                                 const short made = runtest::WriteInputFile(model.mesh, model.analysis,
+                                                                            model.material, team.path, why);
+                                 return std::to_string(made) + " " + why + " | " + model.Changed();
+                               },
+                               team.saver)
+                               .Result();
+  EXPECT_EQ(said.rfind("0 " + turn.string() + " is a file of yours with 2 names (hard links)", 0), 0u) << said;
+  EXPECT_NE(said.find("remove this name (the file stays at its other names). Then run again. | "),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.substr(said.size() - 3), " | ") << "the marked results are untouched: " << said;
+  const struct stat st = LstatOf(plan);
+  EXPECT_EQ(st.st_mode & 07777, 0660u) << "the file's rights are left as they were";
+  EXPECT_EQ(st.st_nlink, 2u);
+  EXPECT_EQ(velk_test::ReadBytes(plan), "the team's plan\r\n");
+  EXPECT_FALSE(fs::exists(analysis::TempInputFile(team.path)));
+}
+
+// The user's own turn file that the user may not open for writing (a
+// restore, a hand chmod 0400) gets its rights back, and runs take turns on
+// it again. Where its rights cannot be given back (chattr +i), the run
+// refuses, saying what stands there and what to do, and writes nothing.
+TEST(ScratchFiles, ATurnFileTheUserMayNotWriteIsGivenItsRightsBackOrRefused) {
+  velk_test::ScratchFolder scratch;
+  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path folder = scratch.path() / "own", turn = folder / "velkturn.lock";
+  fs::create_directory(folder);
+  velk_test::WriteBytes(turn, "");
+  if (::geteuid() == 0) {
+    for (const fs::path& p : {folder, turn})
+      ASSERT_EQ(::chown(p.c_str(), velk_test::PlainUid(), velk_test::PlainGid()), 0);
+  }
+  ASSERT_EQ(::chmod(turn.c_str(), 0400), 0);
+  EXPECT_EQ(velk_test::AsPlainUser([&] {
+              std::string said;
+              analysis::RunFiles first(folder), second(folder);
+              if (!first.TryTakeTurn()) said += "the first run found the folder held; ";
+              if (second.TryTakeTurn()) said += "the second run went on beside the first; ";
+              return said;
+            }),
+            "");
+  EXPECT_EQ(LstatOf(turn).st_mode & 07777, 0600u);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file immutable";
+  ASSERT_EQ(::chmod(turn.c_str(), 0400), 0);
+  const platform::Descriptor fd(::open(turn.c_str(), O_RDONLY | O_CLOEXEC));
+  int flags = 0;
+  if (::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) GTEST_SKIP() << "no inode flags here";
+  const int plain = flags;
+  flags |= FS_IMMUTABLE_FL;
+  if (::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) != 0) GTEST_SKIP() << "no chattr +i here";
+  const std::string said = velk_test::AsPlainUser([&] {
+    Model model;
+    std::string why;
+    const short made = runtest::WriteInputFile(model.mesh, model.analysis, model.material, folder, why);
+    return std::to_string(made) + " " + why;
+  });
+  flags = plain;
+  ASSERT_EQ(::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags), 0);
+  EXPECT_EQ(said, "0 " + turn.string() +
+                      " is a file of yours that this program may not open for writing (Operation not permitted), "
+                      "and runs take their turns on it: make it one you may read and write, or remove it. Then "
+                      "run again.");
+  EXPECT_EQ(LstatOf(turn).st_mode & 07777, 0400u);
+  EXPECT_FALSE(fs::exists(analysis::TempInputFile(folder)));
 }

@@ -534,12 +534,15 @@ TEST(ProgramFolder, XdgDataHomeIsTakenAsItsConventionSays) {
   namespace fs = std::filesystem;
   velk_test::ScratchFolder scratch;
   const fs::path exe = scratch.path() / "bin", temp = scratch.path() / "tmp", home = scratch.path() / "home";
-  for (const fs::path& p : {exe, temp, home}) fs::create_directory(p);
+  // The working folder, where a relative value would land.
+  const fs::path work = scratch.path() / "work";
+  for (const fs::path& p : {exe, temp, home, work}) fs::create_directory(p);
   ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
   velk_test::WriteBytes(exe / app::kOptionsFileName, "the placed options\r\n");
   auto chosen = [&](const char* xdg) {
     return velk_test::Child(
                [&] {
+                 if (::chdir(work.c_str()) != 0) return std::string("no working folder");
                  ::setenv("HOME", home.c_str(), 1);
                  ::setenv("XDG_DATA_HOME", xdg, 1);
                  const mode_t mask = ::umask(022);
@@ -560,7 +563,7 @@ TEST(ProgramFolder, XdgDataHomeIsTakenAsItsConventionSays) {
   const fs::path own = home / ".local" / "share" / "velk";
   EXPECT_EQ(chosen("relative/share"), own.string());
   EXPECT_EQ(chosen(""), own.string());
-  EXPECT_FALSE(fs::exists("relative"));
+  EXPECT_TRUE(fs::is_empty(work));
   EXPECT_TRUE(fs::is_empty(temp));
 }
 
