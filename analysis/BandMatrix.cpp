@@ -145,10 +145,23 @@ VELK_BAND_KERNEL(MultiplyRows)
 template <int L>
 VELK_BAND_INLINE void MultiplyRunsBody(const double* base, std::size_t rs, const BandRuns& runs, const double* x,
                                        double* y, int N) {
+  // Each row's stretches take a cache line or two, a row of the store on
+  // from the last row's, and the processor's prefetcher follows them late:
+  // ask for those of the row sixteen ahead (more rows than a load from
+  // memory takes), a cache line per 8 columns and the stretch's last entry,
+  // whose line may be one more.
+  constexpr int kAhead = 16;
   for (int i = 1; i <= N; ++i) {
     const double* ri = base + static_cast<std::size_t>(i - 1) * rs;
     const int len = std::min(runs.B(), N - i + 1);
     const double* xi = x + (i - 1);
+    if (i + kAhead <= N) {
+      const double* ahead = ri + kAhead * rs;
+      for (const BandRuns::Run& r : runs.RowRuns(i + kAhead)) {
+        for (int c = r.first; c < r.first + r.length; c += 8) __builtin_prefetch(ahead + c);
+        __builtin_prefetch(ahead + r.first + r.length - 1);
+      }
+    }
     double s = 0;
     for (const BandRuns::Run& r : runs.RowRuns(i)) {
       const int end = std::min(r.first + r.length, len);
