@@ -10,10 +10,8 @@
 #include <QPushButton>
 #include <QRubberBand>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +32,7 @@
 #include "platform/qt/GLSurface.h"
 #include "platform/qt/KeyedStatusBar.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/dialogs/MenuDrivenTest.h"
 #include "tests/view/ViewTestSupport.h"
 #include "ui_frmBeamShape.h"
 #include "ui_frmBoundary.h"
@@ -45,63 +44,10 @@
 namespace {
 
 using testsupport::PointerAt;
+using testsupport::WhenShown;
 
-// Runs `act` on the modal dialog of type T once the command has shown it.
-template <typename T>
-void WhenShown(std::function<void(T&)> act, bool* done) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act, done] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(*dialog);
-      *done = true;
-    }
-  });
-  timer->start();
-}
-
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public testsupport::MenuDrivenTest {
  protected:
-  void SetUp() override {
-    globals::ReleaseAll();
-    testsupport::StartMainWindow(window);
-    prompter.Clear();  // the missing options file of a first start
-  }
-  void TearDown() override {
-    window.reset();
-    globals::ReleaseAll();
-  }
-
-  app::CommandSet& commands() { return *app::CommandSet::Of(*window); }
-
-  template <typename T>
-  void RunWithDialog(const std::string& menu, std::function<void(T&)> act) {
-    bool done = false;
-    WhenShown<T>(act, &done);
-    commands().Run(menu);
-    EXPECT_TRUE(done) << menu;
-    QApplication::processEvents();
-  }
-
-  // A left drag in select mode around the model points between the corners.
-  void DragBox(double x0, double y0, double x1, double y1, int shift = 0) {
-    float ax = 0, ay = 0, bx = 0, by = 0;
-    PointerAt(*window, x0, y0, ax, ay);
-    PointerAt(*window, x1, y1, bx, by);
-    app::Form_MouseDown(*window, 1, shift, ax, ay);
-    app::Form_MouseMove(*window, 1, shift, (ax + bx) / 2, (ay + by) / 2);
-    app::Form_MouseMove(*window, 1, shift, bx, by);
-    app::Form_MouseUp(*window, 1, shift, bx, by);
-  }
-  void Click(double x, double y, int shift = 0) {
-    float px = 0, py = 0;
-    PointerAt(*window, x, y, px, py);
-    app::Form_MouseDown(*window, 1, shift, px, py);
-    app::Form_MouseUp(*window, 1, shift, px, py);
-  }
-
   // Ticks the boundary dialog's rows and applies.
   void SetBoundary(std::initializer_list<int> rows) {
     RunWithDialog<frmBoundary>("mnuProperty_SetProperty", [rows](frmBoundary& d) {
@@ -112,9 +58,6 @@ class EndToEnd : public ::testing::Test {
       QTest::mouseClick(d.form().Command1, Qt::LeftButton);
     });
   }
-
-  platform::ScriptedPrompter prompter;
-  std::unique_ptr<frmMenu> window;
 };
 
 }  // namespace

@@ -12,12 +12,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <regex>
 #include <set>
@@ -43,6 +41,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/GLSurface.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/dialogs/MenuDrivenTest.h"
 #include "ui_frmAnalysisOption.h"
 #include "ui_frmBeamShape.h"
 #include "ui_frmBoundary.h"
@@ -88,61 +87,8 @@ double NumberAfter(const std::string& section, const std::string& lead) {
   return std::stod(m[1]);
 }
 
-// Runs `act` on the modal dialog of type T once the command has shown it.
-template <typename T>
-void WhenShown(std::function<void(T&)> act, bool* done) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act, done] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(*dialog);
-      *done = true;
-    }
-  });
-  timer->start();
-}
-
-class FirstAnalysis : public ::testing::Test {
+class FirstAnalysis : public testsupport::MenuDrivenTest {
  protected:
-  void SetUp() override {
-    globals::ReleaseAll();
-    testsupport::StartMainWindow(window);
-    prompter.Clear();  // the missing options file of a first start
-  }
-  void TearDown() override {
-    window.reset();
-    globals::ReleaseAll();
-  }
-
-  app::CommandSet& commands() { return *app::CommandSet::Of(*window); }
-
-  template <typename T>
-  void RunWithDialog(const std::string& menu, std::function<void(T&)> act) {
-    bool done = false;
-    WhenShown<T>(act, &done);
-    commands().Run(menu);
-    EXPECT_TRUE(done) << menu;
-    QApplication::processEvents();
-  }
-
-  // A left drag in select mode between two model points; Shift adds.
-  void DragBox(double x0, double y0, double x1, double y1, int shift = 0) {
-    float ax = 0, ay = 0, bx = 0, by = 0;
-    PointerAt(*window, x0, y0, ax, ay);
-    PointerAt(*window, x1, y1, bx, by);
-    app::Form_MouseDown(*window, 1, shift, ax, ay);
-    app::Form_MouseMove(*window, 1, shift, (ax + bx) / 2, (ay + by) / 2);
-    app::Form_MouseMove(*window, 1, shift, bx, by);
-    app::Form_MouseUp(*window, 1, shift, bx, by);
-  }
-  void Click(double x, double y, int shift = 0) {
-    float px = 0, py = 0;
-    PointerAt(*window, x, y, px, py);
-    app::Form_MouseDown(*window, 1, shift, px, py);
-    app::Form_MouseUp(*window, 1, shift, px, py);
-  }
   long Picked() { return globals::Selection().SelectedCounter(); }
   // The nodes picked, each once: a node in two Shift-added boxes is in the
   // selection twice.
@@ -257,9 +203,6 @@ class FirstAnalysis : public ::testing::Test {
     EXPECT_EQ(a.OptionInitialB, start.OptionInitialB);
     return Run();
   }
-
-  platform::ScriptedPrompter prompter;
-  std::unique_ptr<frmMenu> window;
 };
 
 // The pixel columns where two frames of the same size differ: the first and
