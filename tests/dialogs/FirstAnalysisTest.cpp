@@ -221,8 +221,8 @@ std::pair<int, int> ChangedColumns(const QImage& a, const QImage& b) {
 }  // namespace
 
 TEST_F(FirstAnalysis, TheReadmePlateGivesTheEigenvalueItStatesNearTheTextbookValue) {
-  const std::string readme = Section("README.md", "Using it");
-  ASSERT_FALSE(readme.empty()) << "README.md has no section \"Using it\"";
+  const std::string readme = Section("README.md", "A first analysis");
+  ASSERT_FALSE(readme.empty()) << "README.md has no section \"A first analysis\"";
   const std::vector<std::string> quoted = QuotedBoxes(readme);
   ASSERT_EQ(quoted.size(), 1u) << "the README's first analysis quotes one eigenvalue box";
 
@@ -320,7 +320,7 @@ TEST_F(FirstAnalysis, TheDocumentedRemediesConvergeWhereTheDefaultsDoNot) {
 
   // Run before it is held, and before it is loaded: the boxes say what is
   // missing, in the words the README quotes.
-  const std::string readme = Section("README.md", "Using it");
+  const std::string readme = Section("README.md", "When a run gives no result, or one to doubt");
   std::smatch quote;
   ASSERT_TRUE(std::regex_search(readme, quote, std::regex("\\(\"(the model has no in-plane supports[^\"]*)\"\\)")));
   EXPECT_EQ(Run(), "Error: Divide by Zero!");
