@@ -239,12 +239,12 @@ class Run {
   bool ApplyInPlaneRestraints(std::vector<bool>& prescribed);
   bool ApplyInPlaneSprings(const std::vector<bool>& prescribed);
   bool SolveInPlane();
-  void StoreDisplacements();
+  void KeepDisplacements();
   // The buckling problem.
   bool AssemblePlates();
   void NodeStressMeans();
   bool AssembleStiffeners();
-  void StoreStresses();
+  void StoreInPlaneResults();
   bool ApplyOutOfPlaneRestraints();
   bool ApplyOutOfPlaneSprings();
   bool SolveBuckling(RunResult& result);
@@ -265,8 +265,6 @@ class Run {
   // The in-plane displacements u1, v1, u2, v2, ... at an element's nodes.
   template <std::size_t Nn>
   std::array<double, 2 * Nn> Displacements(const std::array<short, Nn>& nodes);
-  // The node whose vID is the solver number n.
-  model::Nodeb& ModelNode(long n) const { return nodes_.Item(nodes_.Item(n).UvID()); }
   bool Assemble(ElementView E, BandMatrix& K, std::span<const std::int16_t> lm, int m) {
     Band_Assemble(E, K, tracker_, lm, m, *out_, bandUi_, dimensionError_);
     return !dimensionError_;
@@ -301,9 +299,16 @@ class Run {
   short N_ = 0, NEQ_ = 0, BW_ = 0;
   EigenResult eigen_;
 
-  // The run's stresses, held apart from the model until all of them are
-  // known: until then the model keeps the stresses it held before the run,
-  // so that a paint, a cancel or a failure in between finds them whole.
+  // The run's in-plane displacements and stresses, held apart from the
+  // model until all of them are known: until then the model keeps those it
+  // held before the run, so that a paint, a cancel or a failure in between
+  // finds them whole, and the buckled shape drawn from them and the mode
+  // shape mixes no two runs.
+  struct NodeDisplacement {
+    long position;  // in the node collection
+    float u, v;
+  };
+  std::vector<NodeDisplacement> displacements_;
   struct NodeStress {
     float sx = 0, sy = 0, sxy = 0, mises = 0;
     short ncp = 0;
@@ -631,16 +636,18 @@ bool Run::SolveInPlane() {
   return !Interrupted();
 }
 
-void Run::StoreDisplacements() {
+void Run::KeepDisplacements() {
   if (Echo()) {
     listing::Line(*out_, listing::kDisplacementInPlane);
     listing::Header(*out_, listing::kDisplacementHeader);
   }
+  displacements_.clear();
+  displacements_.reserve(static_cast<std::size_t>(N_));
   for (long n = 1; n <= N_; ++n) {
     const double u = U(2 * n - 1), v = U(2 * n);
-    model::Nodeb& node = ModelNode(n);
-    node.set_InPDispX(ToSingle(u));
-    node.set_InPDispY(ToSingle(v));
+    const long position = nodes_.Item(n).UvID();
+    nodes_.Item(position);  // raises for a position outside the collection
+    displacements_.push_back({position, ToSingle(u), ToSingle(v)});
     if (Echo()) listing::DisplacementRow(*out_, n, u, v);
   }
 }
@@ -734,9 +741,15 @@ bool Run::AssembleStiffeners() {
   return true;
 }
 
-// The run's stresses become the model's, all at once, and the window shows
-// them: between here and the last yield nothing else can look at the model.
-void Run::StoreStresses() {
+// The run's in-plane displacements and stresses become the model's, all at
+// once, and the window shows them: between here and the last yield nothing
+// else can look at the model.
+void Run::StoreInPlaneResults() {
+  for (const NodeDisplacement& d : displacements_) {
+    model::Nodeb& node = nodes_.Item(d.position);
+    node.set_InPDispX(d.u);
+    node.set_InPDispY(d.v);
+  }
   if (!nodeStress_.empty()) {
     for (long p = 1; p <= nodes_.Count(); ++p) {
       const NodeStress& s = nodeStress_[static_cast<std::size_t>(p - 1)];
@@ -750,7 +763,7 @@ void Run::StoreStresses() {
   }
   model::twoNodes& stiffeners = mesh_.twoNodes();
   for (const auto& [position, stress] : stiffenerStress_) stiffeners.Item(position).set_Stress(stress);
-  if (!nodeStress_.empty() || !stiffenerStress_.empty()) ui_.StressesStored();
+  if (!displacements_.empty() || !nodeStress_.empty() || !stiffenerStress_.empty()) ui_.StressesStored();
 }
 
 // Each restrained equation reads 1 x = 0 in K and has no entries in Kg. No
@@ -833,7 +846,7 @@ RunResult Run::Execute() {
   std::vector<bool> prescribed(static_cast<std::size_t>(2 * N_) + 1, false);
   if (!ApplyLoads() || !ApplyInPlaneRestraints(prescribed) || !ApplyInPlaneSprings(prescribed) || !SolveInPlane())
     return Finish(result);
-  StoreDisplacements();
+  KeepDisplacements();
 
   std::fill(V_.begin(), V_.begin() + To16(3LL * N_), 0.0);
   K_.ClearRows(3 * N_);
@@ -841,7 +854,7 @@ RunResult Run::Execute() {
   tracker_ = 0;
   if (!AssemblePlates() || !AssembleStiffeners())
     return dimensionError_ && !interrupted_ ? DimensionExit() : Finish(result);
-  StoreStresses();
+  StoreInPlaneResults();
   if (!ApplyOutOfPlaneRestraints() || !ApplyOutOfPlaneSprings() || !SolveBuckling(result)) return Finish(result);
   listing::Line(*out_, listing::kOutputEnds);
   result.outcome = RunOutcome::Completed;

@@ -23,8 +23,9 @@ class RunUi {
     (void)detail;
     Message(text);
   }
-  // The run has stored its stresses in the model, all of them at once: the
-  // node means and the stiffeners' stresses. The window shows them from there.
+  // The run has stored its in-plane results in the model, all of them at
+  // once: the nodes' displacements and mean stresses and the stiffeners'
+  // stresses. The window shows them from there.
   virtual void StressesStored() = 0;
   // The run has stored its result in the model: the eigenvalue (and whether
   // it converged) and the mode shape. The window shows it from there.

@@ -199,7 +199,8 @@ TEST(RunDriver, CancelStopsCleanlyAndKeepsEarlierResults) {
 }
 
 // What a run leaves in the model, each part of which must be whole: the
-// node and stiffener stresses, and the eigenvalue with the mode shape.
+// in-plane displacements with the node and stiffener stresses, and the
+// eigenvalue with the mode shape.
 struct Stored {
   std::vector<float> stresses, shape;
   bool operator==(const Stored&) const = default;
@@ -208,7 +209,8 @@ struct Stored {
 Stored StoredIn(const model::Mesh& mesh, const model::Analysis& analysis) {
   Stored s;
   for (const model::Nodeb& n : mesh.Nodes()) {
-    s.stresses.insert(s.stresses.end(), {n.Sx(), n.Sy(), n.SXY(), n.Mises(), static_cast<float>(n.NCP())});
+    s.stresses.insert(s.stresses.end(),
+                      {n.InPDispX(), n.InPDispY(), n.Sx(), n.Sy(), n.SXY(), n.Mises(), static_cast<float>(n.NCP())});
     s.shape.push_back(n.zcoord());
   }
   for (const model::twoNode& t : mesh.twoNodes()) s.stresses.push_back(t.Stress());
