@@ -70,16 +70,21 @@ bool GiveBackRights(const std::filesystem::path& path) {
 }
 
 // The turn's file at `path`, the user's own and readable by the user alone,
-// made where nothing stands; never opened through a link, nor when anything
-// else stands there (platform::CheckKeepable raises). The user's own file
-// that the user may not open for writing gets its rights back, or is
-// refused: runs would otherwise go on with no turns at all. Not valid when
-// no file can be had there (a missing folder, one where no file can be
-// made).
+// made where nothing stands, or where the file there let others open it;
+// never opened through a link, nor when anything else stands there
+// (platform::CheckKeepable raises). The user's own file that the user may
+// not open for writing gets its rights back, or is refused: runs would
+// otherwise go on with no turns at all. Not valid when no file can be had
+// there (a missing folder, one where no file can be made).
 platform::Descriptor OpenTurnFile(const std::filesystem::path& path) {
   struct stat st {};
   // Looked at before opening: opening a device may already act on it.
-  if (::lstat(path.c_str(), &st) == 0) platform::CheckKeepable(path, st);
+  if (::lstat(path.c_str(), &st) == 0) {
+    platform::CheckKeepable(path, st);
+    // Whoever could open it while its rights let them may hold it open, and
+    // its lock, whatever its rights are now: it is made anew instead.
+    if ((st.st_mode & 077) != 0) ::unlink(path.c_str());
+  }
   platform::Descriptor fd = OpenForTurns(path);
   if (!fd.valid()) {
     const int err = errno;
@@ -96,7 +101,9 @@ platform::Descriptor OpenTurnFile(const std::filesystem::path& path) {
   }
   if (::fstat(fd.get(), &st) != 0) return platform::Descriptor();
   platform::CheckKeepable(path, st);
-  // Anyone who could read it could hold a shared lock and so every run.
+  // A file made under a umask that took the user's own rights, or one that
+  // others could open and that could not be made anew: the user's alone
+  // from here.
   if ((st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0) return platform::Descriptor();
   return fd;
 }

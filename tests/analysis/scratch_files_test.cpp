@@ -508,6 +508,54 @@ TEST(ScratchFiles, AnotherUserCannotHoldTheUsersRuns) {
   EXPECT_EQ(ran, "ran");
 }
 
+// The user's turn file that others could open (0644, left so by a restore
+// or by hand): another user who opened it then and holds its lock holds no
+// run, since the run makes the file anew, the user's alone.
+TEST(ScratchFiles, ATurnFileOthersCouldOpenIsMadeAnew) {
+  velk_test::ScratchFolder scratch;
+  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const velk_test::TeamFolder team(scratch.path());  // only for its second user
+  if (team.path.empty()) GTEST_SKIP() << "only root can run a second user";
+  const fs::path folder = scratch.path() / "bin", turn = folder / "velkturn.lock";
+  fs::create_directory(folder);
+  velk_test::WriteBytes(turn, "");
+  for (const fs::path& p : {folder, turn})
+    ASSERT_EQ(::chown(p.c_str(), velk_test::PlainUid(), velk_test::PlainGid()), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(turn.c_str(), 0644), 0);
+  const ino_t opened = LstatOf(turn).st_ino;
+  int held[2], release[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  velk_test::Child holder(
+      [&] {
+        const platform::Descriptor fd(::open(turn.c_str(), O_RDONLY | O_CLOEXEC));
+        const bool locked = fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+        if (!Signal(held[1]) || !AwaitSignal(release[0])) return std::string("not released");
+        return std::string(locked ? "held" : "not held");
+      },
+      team.spy);
+  ::close(held[1]);
+  ::close(release[0]);
+  ASSERT_TRUE(AwaitSignal(held[0]));
+  const std::string ran = velk_test::AsPlainUser([&] {
+    Model model;
+    runtest::ScriptedRunUi ui;
+    return runtest::RunModel(model.mesh, model.analysis, model.material, folder, ui).outcome == RunOutcome::Completed
+               ? std::string("ran")
+               : std::string("did not complete");
+  });
+  ASSERT_TRUE(Signal(release[1]));
+  EXPECT_EQ(holder.Result(), "held");
+  ::close(held[0]);
+  ::close(release[1]);
+  EXPECT_EQ(ran, "ran");
+  const struct stat now = LstatOf(turn);
+  EXPECT_NE(now.st_ino, opened) << "made anew";
+  EXPECT_EQ(now.st_mode & 07777, 0600u);
+  EXPECT_EQ(now.st_uid, velk_test::PlainUid());
+}
+
 // What stands at the turn's name is judged as what stands at the run's files'
 // names: a link, a folder or another user's file is refused, saying what it is
 // and what to do, and no input file is written; the user's own file that
