@@ -75,6 +75,13 @@ bool AwaitSignal(int fd) {
   return ::read(fd, &c, 1) == 1;
 }
 
+// Whether a run of the 4 x 4 plate in `folder` completes.
+bool RunCompletesIn(const fs::path& folder) {
+  Model model;
+  runtest::ScriptedRunUi ui;
+  return runtest::RunModel(model.mesh, model.analysis, model.material, folder, ui).outcome == RunOutcome::Completed;
+}
+
 struct stat LstatOf(const fs::path& path) {
   struct stat st {};
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
@@ -359,10 +366,7 @@ TEST(ScratchFiles, RunsTakeTurnsInAFolderTheUserMayWriteButNotRead) {
     first.EndTurn();
     if (!second.TryTakeTurn()) said += "the second run still waits once the first has ended; ";
     second.EndTurn();
-    Model model;
-    runtest::ScriptedRunUi ui;
-    if (runtest::RunModel(model.mesh, model.analysis, model.material, folder, ui).outcome != RunOutcome::Completed)
-      said += "no run completes there; ";
+    if (!RunCompletesIn(folder)) said += "no run completes there; ";
     return said;
   });
   EXPECT_EQ(said, "");
@@ -461,15 +465,7 @@ TEST(ScratchFiles, AnotherUserCannotHoldTheUsersRuns) {
   ASSERT_EQ(::chown(folder.c_str(), velk_test::PlainUid(), velk_test::PlainGid()), 0);
   ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
   // A first run leaves its files and the turn's file there.
-  ASSERT_EQ(velk_test::AsPlainUser([&] {
-              Model model;
-              runtest::ScriptedRunUi ui;
-              return runtest::RunModel(model.mesh, model.analysis, model.material, folder, ui).outcome ==
-                             RunOutcome::Completed
-                         ? ""
-                         : "no first run";
-            }),
-            "");
+  ASSERT_EQ(velk_test::AsPlainUser([&] { return RunCompletesIn(folder) ? "" : "no first run"; }), "");
   int held[2], release[2];
   ASSERT_EQ(::pipe(held), 0);
   ASSERT_EQ(::pipe(release), 0);
@@ -495,11 +491,7 @@ TEST(ScratchFiles, AnotherUserCannotHoldTheUsersRuns) {
     analysis::RunFiles files(folder);
     if (!files.TryTakeTurn()) return std::string("held by the other user");
     files.EndTurn();
-    Model model;
-    runtest::ScriptedRunUi ui;
-    return runtest::RunModel(model.mesh, model.analysis, model.material, folder, ui).outcome == RunOutcome::Completed
-               ? std::string("ran")
-               : std::string("did not complete");
+    return std::string(RunCompletesIn(folder) ? "ran" : "did not complete");
   });
   ASSERT_TRUE(Signal(release[1]));
   EXPECT_EQ(holder.Result(), "held 1") << "the folder alone: the files are the user's alone";
@@ -538,13 +530,8 @@ TEST(ScratchFiles, ATurnFileOthersCouldOpenIsMadeAnew) {
   ::close(held[1]);
   ::close(release[0]);
   ASSERT_TRUE(AwaitSignal(held[0]));
-  const std::string ran = velk_test::AsPlainUser([&] {
-    Model model;
-    runtest::ScriptedRunUi ui;
-    return runtest::RunModel(model.mesh, model.analysis, model.material, folder, ui).outcome == RunOutcome::Completed
-               ? std::string("ran")
-               : std::string("did not complete");
-  });
+  const std::string ran =
+      velk_test::AsPlainUser([&] { return std::string(RunCompletesIn(folder) ? "ran" : "did not complete"); });
   ASSERT_TRUE(Signal(release[1]));
   EXPECT_EQ(holder.Result(), "held");
   ::close(held[0]);
