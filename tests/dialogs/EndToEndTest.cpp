@@ -44,7 +44,7 @@
 namespace {
 
 using testsupport::PointerAt;
-using testsupport::WhenShown;
+using testsupport::ActOnModal;
 
 class EndToEnd : public testsupport::MenuDrivenTest {
  protected:
@@ -215,9 +215,9 @@ TEST_F(EndToEnd, DoubleClickEditsANodeAndPickingFollowsIt) {
   // The window system reports press, release, double-click, release.
   app::Form_MouseDown(*window, 1, 0, px, py);
   app::Form_MouseUp(*window, 1, 0, px, py);
-  bool edited = false;
   const unsigned long frames = window->FramesDrawn();
-  WhenShown<frmCoord>(
+  const bool edited = ActOnModal<frmCoord>(
+      [&] { app::Form_DblClick(*window); },
       [&](frmCoord& d) {
         EXPECT_EQ(d.form().lblNode->text().toStdString(), "Node: 2");
         EXPECT_EQ(v.MeshMode, 1) << "nodes are picked while the editor is open";
@@ -226,9 +226,7 @@ TEST_F(EndToEnd, DoubleClickEditsANodeAndPickingFollowsIt) {
         EXPECT_EQ(mesh.Nodes().Item(2).xcoord(), 200);
         EXPECT_GT(window->FramesDrawn(), frames) << "Apply repaints at once";
         QTest::mouseClick(d.form().cmdClose, Qt::LeftButton);
-      },
-      &edited);
-  app::Form_DblClick(*window);
+      });
   EXPECT_TRUE(edited);
   EXPECT_EQ(globals::Selection().SelectedCounter(), 0);
   EXPECT_EQ(v.MeshMode, 3);

@@ -20,20 +20,24 @@
 
 namespace testsupport {
 
-// Runs `act` on the modal dialog of type T once the command has shown it.
+// Runs `show`, which shows a modal dialog of type T and returns once it is
+// closed, and `act` on that dialog; true when it was shown.
 template <typename T>
-void WhenShown(std::function<void(T&)> act, bool* done) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act, done] {
+bool ActOnModal(const std::function<void()>& show, const std::function<void(T&)>& act) {
+  bool done = false;
+  // Lives while the dialog can come and no longer, also where none came.
+  QTimer timer;
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
     if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
+      timer.stop();
       act(*dialog);
-      *done = true;
+      done = true;
     }
   });
-  timer->start();
+  timer.start();
+  show();
+  return done;
 }
 
 class MenuDrivenTest : public ::testing::Test {
@@ -54,10 +58,7 @@ class MenuDrivenTest : public ::testing::Test {
   // `act` on that dialog.
   template <typename T>
   void RunWithDialog(const std::string& menu, std::function<void(T&)> act) {
-    bool done = false;
-    WhenShown<T>(act, &done);
-    commands().Run(menu);
-    EXPECT_TRUE(done) << menu;
+    EXPECT_TRUE(ActOnModal<T>([&] { commands().Run(menu); }, act)) << menu;
     QApplication::processEvents();
   }
 
