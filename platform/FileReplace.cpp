@@ -23,6 +23,7 @@
 
 #include "platform/Descriptor.h"
 #include "platform/FileTrust.h"
+#include "platform/PathWalk.h"
 
 namespace fs = std::filesystem;
 
@@ -96,9 +97,46 @@ int Flush(DiskFiles file, int fd) {
 // cannot reserve is no failure: putting the old contents back covers it.
 int Reserve(DiskFiles file, int fd, std::int64_t size) {
   std::size_t length = static_cast<std::size_t>(size);
-  if (const int err = Ask(file, DiskCall::Reserve, 0, length)) return err;
+  if (const int err = Ask(file, DiskCall::Reserve, 0, length)) {
+    // Some file systems keep what they reserved before the disk filled up.
+    if (length > 0 && static_cast<std::int64_t>(length) < size)
+      ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+    return err;
+  }
   if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
   return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? errno : 0;
+}
+
+// A stretch of a file, from its first byte to one past its last.
+struct Stretch {
+  std::int64_t from, to;
+};
+
+// The stretches below `size` that hold no disk blocks (holes), as far as
+// the file system tells; none where it cannot.
+std::vector<Stretch> HolesOf(int fd, std::int64_t size) {
+  std::vector<Stretch> holes;
+  for (std::int64_t at = 0; at < size;) {
+    const off_t hole = ::lseek(fd, at, SEEK_HOLE);
+    if (hole < 0 || hole >= size) break;
+    const off_t data = ::lseek(fd, hole, SEEK_DATA);
+    const std::int64_t end = data < 0 ? size : std::min<std::int64_t>(data, size);  // ENXIO: a hole to the end
+    holes.push_back({hole, end});
+    at = end;
+  }
+  return holes;
+}
+
+// Gives the disk back what a write in place that failed took of it: the
+// blocks reserved or written into the old file's `holes`, and those reserved
+// past its `size` up to `reserved`. The contents stay as they are: a hole
+// reads as the zeros put back there.
+void GiveBackReserved(int fd, const std::vector<Stretch>& holes, std::int64_t size, std::int64_t reserved) {
+  constexpr int kPunch = FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE;
+  for (const Stretch& hole : holes) ::fallocate(fd, kPunch, hole.from, hole.to - hole.from);
+  // Where no hole can be punched, cutting the file to its own size lets go
+  // of what was reserved past it.
+  if (reserved > size && ::fallocate(fd, kPunch, size, reserved - size) != 0) ::ftruncate(fd, size);
 }
 
 // EFBIG when the process may not write a file of `size` bytes.
@@ -126,20 +164,33 @@ int ReadAll(int fd, std::int64_t expected, std::string& bytes) {
 }
 
 // The folder a name stands in, opened only to look names up in it, so that
-// what is checked there is what is opened there.
+// what is checked there is what is opened there, and every name made,
+// linked or renamed there is made in that folder, not wherever its path
+// leads by then.
 struct Folder {
   fs::path path;
   Descriptor fd;
   struct stat st {};
+  int err = 0;  // why it could not be opened, while fd is not valid
 };
 
-// Opens the folder of `path`; 0, or the errno of the failure.
-int OpenFolderOf(const fs::path& path, Folder& folder) {
+// Opens the folder of `path`, to which a save to `name` has come, walking
+// from / and judging each symbolic link on the way as a link to the file
+// itself is judged (CheckLinkToFollow, in the folder the link stands in);
+// 0, or the errno of the failure.
+int OpenFolderOf(const fs::path& name, const fs::path& path, Folder& folder) {
   folder.path = path.parent_path();
   if (folder.path.empty()) folder.path = ".";
-  folder.fd = Descriptor(::open(folder.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.fd.valid()) return errno;
-  return ::fstat(folder.fd.get(), &folder.st) == 0 ? 0 : errno;
+  const WayJudge links = [&name](const WayStep& step) {
+    if (S_ISLNK(step.st.st_mode))
+      CheckLinkToFollow(name, step.name, step.folder.empty() ? fs::path(".") : step.folder, step.folderSt, step.st);
+  };
+  WalkedFolder walked;
+  folder.err = WalkToFolder(path.parent_path(), links, walked);
+  if (folder.err) return folder.err;
+  folder.fd = std::move(walked.fd);
+  folder.st = walked.st;
+  return 0;
 }
 
 // The last part of `path`, looked up in its folder; "." for a path that ends
@@ -158,9 +209,10 @@ int ReadLink(const Folder& folder, const std::string& leaf, fs::path& to) {
 }
 
 // The file about to be replaced, if there is one, opened for writing and,
-// where the user may, for reading.
+// where the user may, for reading, and the folder it stands in.
 struct Target {
   fs::path path;
+  Folder folder;
   bool exists = false;
   bool readable = false;
   struct stat st {};
@@ -195,8 +247,9 @@ Target OpenTarget(const fs::path& name) {
   for (int hops = 0;; ++hops) {
     if (hops > 40) RaiseSystemError(ELOOP, "Cannot write " + name.string());
     const std::string cannot = "Cannot write " + t.path.string();
-    Folder folder;
-    if (const int err = OpenFolderOf(t.path, folder)) {
+    Folder& folder = t.folder;
+    folder = Folder();
+    if (const int err = OpenFolderOf(name, t.path, folder)) {
       if (err == ENOENT) return t;  // creating the file says so
       RaiseSystemError(err, cannot);
     }
@@ -228,16 +281,17 @@ bool RefusedByFolder(int err) { return err == EACCES || err == EPERM; }
 bool NoRoom(int err) { return err == ENOSPC || err == EDQUOT; }
 
 // The name of the n-th new file of this process beside a target.
-fs::path BesideName(const fs::path& folder, int n) {
-  return folder / (".velk" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(n) + ".tmp");
+std::string BesideName(int n) {
+  return ".velk" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(n) + ".tmp";
 }
 
 // A file in `folder` that has no name, so that no one can open it, with the
 // given mode less what the umask or the folder's default ACL takes; 0, or
-// the errno of the failure.
-int CreateUnnamed(const fs::path& folder, mode_t mode, Descriptor& fd) {
+// the errno of the failure (of opening the folder, where that failed).
+int CreateUnnamed(const Folder& folder, mode_t mode, Descriptor& fd) {
   if (const int err = Ask(DiskFiles::New, DiskCall::CreateUnnamed)) return err;
-  fd = Descriptor(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY, mode));
+  if (!folder.fd.valid()) return folder.err;
+  fd = Descriptor(::openat(folder.fd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY, mode));
   return fd.valid() ? 0 : errno;
 }
 
@@ -247,12 +301,14 @@ bool NoUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err 
 // A new file in `folder` under a name no file has, with the given mode less
 // what the umask or the folder's default ACL takes; 0, or the errno of the
 // failure, with `name` empty.
-int CreateBeside(const fs::path& folder, mode_t mode, Descriptor& fd, fs::path& name) {
+int CreateBeside(const Folder& folder, mode_t mode, Descriptor& fd, std::string& name) {
   name.clear();
   if (const int err = Ask(DiskFiles::New, DiskCall::Create)) return err;
+  if (!folder.fd.valid()) return folder.err;
   for (int n = 0; n <= 10000; ++n) {
-    const fs::path candidate = BesideName(folder, n);
-    fd = Descriptor(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+    const std::string candidate = BesideName(n);
+    fd = Descriptor(
+        ::openat(folder.fd.get(), candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
     if (fd.valid()) {
       name = candidate;
       return 0;
@@ -264,15 +320,15 @@ int CreateBeside(const fs::path& folder, mode_t mode, Descriptor& fd, fs::path& 
 
 // Gives the unnamed file a name beside the target that no file has; 0, or
 // the errno of the failure, with `name` empty.
-int LinkBeside(int fd, const fs::path& folder, fs::path& name) {
+int LinkBeside(int fd, const Folder& folder, std::string& name) {
   name.clear();
   if (const int err = Ask(DiskFiles::New, DiskCall::Link)) return err;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int n = 0; n <= 10000; ++n) {
-    const fs::path candidate = BesideName(folder, n);
-    int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
+    const std::string candidate = BesideName(n);
+    int linked = ::linkat(AT_FDCWD, self.c_str(), folder.fd.get(), candidate.c_str(), AT_SYMLINK_FOLLOW);
     // Without /proc only a process that may read every file links a descriptor.
-    if (linked != 0 && errno == ENOENT) linked = ::linkat(fd, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH);
+    if (linked != 0 && errno == ENOENT) linked = ::linkat(fd, "", folder.fd.get(), candidate.c_str(), AT_EMPTY_PATH);
     if (linked == 0) {
       name = candidate;
       return 0;
@@ -459,9 +515,16 @@ void WriteInPlace(Target& t, std::string_view bytes, const char* why) {
                                " bytes) could not be held in memory to put them back if the write failed");
   if (readErr) RaiseSystemError(readErr, "Cannot read " + name);
   const auto largest = static_cast<std::int64_t>(std::max(old.size(), bytes.size()));
+  const auto oldSize = static_cast<std::int64_t>(old.size());
   int err = SizeLimit(largest);
-  if (!err) err = Reserve(DiskFiles::Target, fd, largest);
   if (err) RaiseSystemError(err, "Cannot write " + name);
+  // Taken before the reservation fills them, to be given back on a failure.
+  const std::vector<Stretch> holes = HolesOf(fd, oldSize);
+  err = Reserve(DiskFiles::Target, fd, largest);
+  if (err) {
+    GiveBackReserved(fd, holes, oldSize, largest);
+    RaiseSystemError(err, "Cannot write " + name);
+  }
 
   std::size_t written = 0;
   err = WriteAt(DiskFiles::Target, fd, bytes, 0, written);
@@ -473,10 +536,14 @@ void WriteInPlace(Target& t, std::string_view bytes, const char* why) {
   if (!err) err = Flush(DiskFiles::Target, fd);
   if (!err) return;
   // What failed before changing anything leaves the old file as it was.
-  if (!MayDiffer(old, bytes, written, cut)) RaiseSystemError(err, "Cannot write " + name);
+  if (!MayDiffer(old, bytes, written, cut)) {
+    GiveBackReserved(fd, holes, oldSize, largest);
+    RaiseSystemError(err, "Cannot write " + name);
+  }
 
   int back = WriteAt(DiskFiles::Target, fd, old, 0);
-  if (!back) back = Resize(fd, static_cast<std::int64_t>(old.size()));
+  if (!back) back = Resize(fd, oldSize);
+  if (!back) GiveBackReserved(fd, holes, oldSize, largest);
   if (!back) back = Flush(DiskFiles::Target, fd);
   if (!back) RaiseSystemError(err, "Cannot write " + name);
   const auto reason = [](int e) { return std::generic_category().message(e); };
@@ -515,15 +582,16 @@ const char* RenameRefusal(int err) {
 // of its own; at the end of its scope it is closed and that name removed,
 // unless it has become the target's.
 struct NewFile {
-  Descriptor fd;
-  fs::path name;
-  NewFile() = default;
+  explicit NewFile(const Folder& in) : folder(in) {}
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
   ~NewFile() {
     fd.Close();
-    if (!name.empty()) ::unlink(name.c_str());
+    if (!name.empty()) ::unlinkat(folder.fd.get(), name.c_str(), 0);
   }
+  const Folder& folder;
+  Descriptor fd;
+  std::string name;  // in `folder`
 };
 
 // How one way of putting a new file in the target's place ended.
@@ -541,24 +609,24 @@ const char* InPlaceOrRaise(const Target& t, int err, const char* why, const std:
 
 // What a plain create in `folder` gives a new file, read from an empty file
 // made there and removed at once; 0, or the errno of the failure.
-int PlainCreateStanding(const fs::path& folder, Standing& standing) {
+int PlainCreateStanding(const Folder& folder, Standing& standing) {
   Descriptor probe;
-  fs::path name;
+  std::string name;
   if (const int err = CreateBeside(folder, 0666, probe, name)) return err;
   const int err = ReadStanding(probe.get(), standing);
-  ::unlink(name.c_str());
+  ::unlinkat(folder.fd.get(), name.c_str(), 0);
   return err;
 }
 
 // Makes the new file beside the target, unnamed or else named; a named one
 // for a new target after reading into `plain` what a plain create gives.
 // 0, or the errno of the failure.
-int MakeNewFile(const Target& t, const fs::path& folder, bool unnamed, NewFile& fresh, Standing& plain) {
+int MakeNewFile(const Target& t, bool unnamed, NewFile& fresh, Standing& plain) {
   // An unnamed file for a new target is made as a plain create makes one;
   // any other first only for its writer.
-  if (unnamed) return CreateUnnamed(folder, t.exists ? 0600 : 0666, fresh.fd);
-  const int err = t.exists ? 0 : PlainCreateStanding(folder, plain);
-  return err ? err : CreateBeside(folder, 0600, fresh.fd, fresh.name);
+  if (unnamed) return CreateUnnamed(t.folder, t.exists ? 0600 : 0666, fresh.fd);
+  const int err = t.exists ? 0 : PlainCreateStanding(t.folder, plain);
+  return err ? err : CreateBeside(t.folder, 0600, fresh.fd, fresh.name);
 }
 
 // Reserves the room for `bytes` in the new file, writes and flushes them; 0,
@@ -590,13 +658,13 @@ bool GiveStanding(const Target& t, int fd, bool unnamed, const Standing& plain) 
 // over the target. Returns why the target is to be written in place
 // instead, if so; raises what no write in place would mend. No new file or
 // name outlives it unless it has become the target.
-Attempt PutInPlaceOfTarget(const Target& t, const fs::path& folder, std::string_view bytes,
-                           const std::optional<InodeFlags>& flags, bool unnamed) {
+Attempt PutInPlaceOfTarget(const Target& t, std::string_view bytes, const std::optional<InodeFlags>& flags,
+                           bool unnamed) {
   const std::string writing = "Cannot write " + t.path.string(),
-                    creating = "Cannot create a file in " + folder.string();
-  NewFile fresh;
+                    creating = "Cannot create a file in " + t.folder.path.string();
+  NewFile fresh(t.folder);
   Standing plain;
-  int err = MakeNewFile(t, folder, unnamed, fresh, plain);
+  int err = MakeNewFile(t, unnamed, fresh, plain);
   if (unnamed && NoUnnamedFiles(err)) return {.unnamedRefused = true};
   if (err) return {.inPlace = InPlaceOrRaise(t, err, CreateRefusal(err), creating)};
   if (flags && GiveFlags(fresh.fd.get(), *flags) != 0) return {.inPlace = kFlagsLost};
@@ -604,13 +672,14 @@ Attempt PutInPlaceOfTarget(const Target& t, const fs::path& folder, std::string_
   if (err) return {.inPlace = InPlaceOrRaise(t, err, NoRoom(err) ? kNoRoomForCopy : nullptr, writing)};
   if (!GiveStanding(t, fresh.fd.get(), unnamed, plain)) return {.inPlace = kStandingLost};
 
-  err = unnamed ? LinkBeside(fresh.fd.get(), folder, fresh.name) : 0;
+  err = unnamed ? LinkBeside(fresh.fd.get(), t.folder, fresh.name) : 0;
   if (err && !NoRoom(err)) return {.unnamedRefused = true};
   if (err) return {.inPlace = InPlaceOrRaise(t, err, kNoFreeInode, creating)};
   err = fresh.fd.Close();
   if (err) return {.inPlace = InPlaceOrRaise(t, err, NoRoom(err) ? kNoRoomForCopy : nullptr, writing)};
   err = Ask(DiskFiles::New, DiskCall::Rename);
-  if (!err && ::rename(fresh.name.c_str(), t.path.c_str()) != 0) err = errno;
+  const int dir = t.folder.fd.get();
+  if (!err && ::renameat(dir, fresh.name.c_str(), dir, LeafOf(t.path).c_str()) != 0) err = errno;
   if (err) return {.inPlace = InPlaceOrRaise(t, err, RenameRefusal(err), "Cannot replace " + t.path.string())};
   fresh.name.clear();  // the target's now
   return {};
@@ -654,14 +723,12 @@ void ReplaceFile(const fs::path& targetName, const std::function<void(TextFile&)
       return WriteInPlace(target, bytes, kFlagsLost);
   }
 
-  fs::path folder = target.path.parent_path();
-  if (folder.empty()) folder = ".";
-  Attempt attempt = PutInPlaceOfTarget(target, folder, bytes, flags, true);
-  if (attempt.unnamedRefused) attempt = PutInPlaceOfTarget(target, folder, bytes, flags, false);
+  Attempt attempt = PutInPlaceOfTarget(target, bytes, flags, true);
+  if (attempt.unnamedRefused) attempt = PutInPlaceOfTarget(target, bytes, flags, false);
   if (attempt.inPlace) return WriteInPlace(target, bytes, attempt.inPlace);
   // The new file is in place; a folder that cannot be flushed leaves only the
   // rename less durable, so it is not reported as a failed write.
-  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor dir(::openat(target.folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.valid() && ::fsync(dir.get()) != 0) {
     // Not every file system can sync a folder.
   }

@@ -25,10 +25,12 @@ namespace platform {
 //   there cannot be told apart from one someone else made; anything else is
 //   refused (70 Permission denied) with a reason that names it and the
 //   folder, whatever the system's own protections of such folders are set
-//   to (FileTrust holds the rule). Each link on the way is judged in the
-//   folder it stands in, the file by what was opened; a link that comes to
-//   stand at the name after it was looked at is judged as a link, never
-//   followed unseen. A new file there is made as anywhere.
+//   to (FileTrust holds the rule). Each link on the way, in the folders
+//   of the name as at its end, is judged in the folder it stands in, the
+//   file by what was opened; a link that comes to stand at a name after it
+//   was looked at is judged as a link, never followed unseen. The new file
+//   is made, and renamed, in the folder so reached. A new file there is made
+//   as anywhere.
 // - no such file yet, or a regular file the user may write whose owner,
 //   group, mode, extended attributes (the ACL among them) and inode flags (as
 //   chattr sets them) a new file can take over: the text goes to a new file
@@ -49,8 +51,9 @@ namespace platform {
 //   fails after the file was changed (a byte written that differs from the
 //   old one there, or its size) the old contents are put back whole and
 //   flushed before the failure is reported; a failure that changed nothing
-//   leaves nothing to put back. If putting them back fails, FileDamaged is
-//   raised. A file the user may write but not read, or whose old contents do
+//   leaves nothing to put back. Either way the disk gets back the room the
+//   reservation and the put-back took (past the old size, and in the old
+//   file's holes). If putting them back fails, FileDamaged is raised. A file the user may write but not read, or whose old contents do
 //   not fit in memory, has no copy to put back and is refused (70, or 7 out
 //   of memory), untouched.
 // - a file the user may not write: refused with the system's reason
@@ -86,8 +89,9 @@ void IgnoreFileSizeSignal();
 // target is created (unnamed, or under a name), given the inode flags,
 // linked under a name or renamed over the target, the fault is asked;
 // 0 lets the call run, an errno makes it fail with that errno. A write may
-// be let through in part by lowering `length`; `offset` and `length` mean
-// nothing to the calls that write no bytes. No fault (the default) lets
+// be let through in part by lowering `length`, and a reservation made in
+// part before it fails, as on a disk that fills up meanwhile; `offset` and
+// `length` mean nothing to the calls that write no bytes. No fault (the default) lets
 // every call run.
 enum class DiskCall { Open, Write, Reserve, Resize, Flush, CreateUnnamed, Create, Flags, Link, Rename };
 using DiskFault = std::function<int(DiskCall call, std::int64_t offset, std::size_t& length)>;

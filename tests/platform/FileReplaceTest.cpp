@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Descriptor.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextFile.h"
 #include "tests/platform/FileTestSupport.h"
@@ -729,6 +731,21 @@ class FileReplaceSafetyTest : public FileReplaceTest {
 
   // Stops the test where only root can set it up, or where the system offers no way.
   static bool Unavailable(const std::string& result) { return result.rfind("skip:", 0) == 0; }
+
+  // Saves `text` to each name listed, in order, as the plain user in the
+  // team's group, and expects each save to end as listed beside it.
+  static void ExpectSavesEndAsListed(const std::vector<std::pair<fs::path, std::string>>& saves,
+                                     const std::string& text) {
+    const auto saveAll = [&] {
+      std::string said;
+      for (const auto& [name, outcome] : saves) said += Outcome(name, text) + "\n";
+      return said;
+    };
+    std::string wanted;
+    for (const auto& [name, outcome] : saves) wanted += outcome + "\n";
+    const velk_test::User saver{velk_test::PlainUid(), velk_test::PlainGid(), {kTeam}};
+    EXPECT_EQ(velk_test::Child(saveAll, saver).Result(), wanted);
+  }
 };
 
 // Another user who opens every file in the folder at every step of the save
@@ -967,6 +984,88 @@ TEST_F(FileReplaceSafetyTest, ADiskWithoutRoomForASecondFileHasTheTargetWrittenI
   EXPECT_EQ(said, "done 11 61 1 |" + noInode + "done 11 61 1 |" + noInode);
 }
 
+// A save written in place that fails gives the disk back what it took: the
+// room reserved for the new contents past the old size and in the old
+// file's holes, and what putting the old contents back filled in. On a
+// small disk of its own, for a file of two names (written in place) with and
+// without a hole, failing before anything was written, part way through
+// the reservation, at a byte that changed the file, and on a disk that
+// really fills up: the disk's free blocks and the file's own are as before
+// the save, the file byte for byte as it was.
+TEST_F(FileReplaceSafetyTest, AFailedWriteInPlaceGivesTheDiskBackItsRoom) {
+  const fs::path disk = dir_ / "disk";
+  fs::create_directory(disk);
+  const std::string said = velk_test::InPrivateMounts([&] {
+    if (::mount("velk", disk.c_str(), "tmpfs", 0, "size=2m,mode=0755") != 0)
+      return "skip: no small tmpfs: " + std::string(std::strerror(errno));
+    using platform::DiskCall;
+    const auto freeBlocks = [&] {
+      struct statvfs fs {};
+      return ::statvfs(disk.c_str(), &fs) == 0 ? static_cast<long long>(fs.f_bfree) : -1LL;
+    };
+    const fs::path file = disk / "model.inp", other = disk / "other-name.inp";
+    // A file of `head` bytes, a hole of `hole` and `tail` bytes more.
+    const auto plant = [&](std::size_t head, std::size_t hole, std::size_t tail) {
+      fs::remove(file);
+      fs::remove(other);
+      WriteBytes(file, std::string(head, 'o'));
+      if (tail > 0) {
+        const platform::Descriptor fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+        const std::string end(tail, 't');
+        if (::pwrite(fd.get(), end.data(), end.size(), static_cast<off_t>(head + hole)) < 0) return std::string();
+      }
+      fs::create_hard_link(file, other);
+      return ReadBytes(file);
+    };
+    const auto fullDisk = [](std::int64_t room) -> platform::DiskFault {
+      return [room](DiskCall call, std::int64_t, std::size_t& length) {
+        if (call != DiskCall::Reserve) return 0;
+        length = static_cast<std::size_t>(room);
+        return ENOSPC;
+      };
+    };
+    struct Case {
+      const char* what;
+      std::size_t head, hole, tail, size;
+      platform::DiskFault fault;
+      const char* number;  // of the failure
+    };
+    const char *io = "57 ", *full = "61 ";
+    const Case cases[] = {
+        {"at byte 0", 64 << 10, 0, 0, 1 << 20, FailOnce(DiskCall::Write, 0, EIO), io},
+        {"part way through the reservation", 64 << 10, 0, 0, 1 << 20, fullDisk(512 << 10), full},
+        {"at a byte that changed it", 64 << 10, 0, 0, 1 << 20, FailOnce(DiskCall::Write, 200 << 10, EIO), io},
+        {"with a hole, at byte 0", 64 << 10, 512 << 10, 64 << 10, 700 << 10, FailOnce(DiskCall::Write, 0, EIO), io},
+        {"with a hole, at a byte that changed it", 64 << 10, 512 << 10, 64 << 10, 700 << 10,
+         FailOnce(DiskCall::Write, 300 << 10, EIO), io},
+        {"with a hole, when the flush fails", 64 << 10, 512 << 10, 64 << 10, 640 << 10,
+         FailOnce(DiskCall::Flush, 0, EIO), io},
+        {"on a disk that fills up", 64 << 10, 0, 0, 3 << 20, {}, full},
+    };
+    std::string said;
+    for (const Case& c : cases) {
+      const std::string old = plant(c.head, c.hole, c.tail);
+      if (old.empty()) return std::string("no file planted");
+      const long long before = freeBlocks();
+      const blkcnt_t blocks = StatOf(file).st_blocks;
+      platform::SetDiskFaultForTests(c.fault);
+      const std::string outcome = Outcome(file, std::string(c.size, 'n'));
+      platform::SetDiskFaultForTests({});
+      if (outcome.rfind(std::string(c.number) + "Cannot write " + file.string(), 0) != 0)
+        said += std::string(c.what) + ": " + outcome + "\n";
+      if (ReadBytes(file) != old) said += std::string(c.what) + ": the file changed\n";
+      if (freeBlocks() != before)
+        said += std::string(c.what) + ": " + std::to_string(before - freeBlocks()) + " blocks kept of the disk\n";
+      if (StatOf(file).st_blocks != blocks)
+        said += std::string(c.what) + ": the file holds " + std::to_string(StatOf(file).st_blocks) + " blocks, not " +
+                std::to_string(blocks) + "\n";
+    }
+    return said;
+  });
+  if (Unavailable(said)) GTEST_SKIP() << said;
+  EXPECT_EQ(said, "");
+}
+
 // The inode flags a plain write keeps (chattr +A +d here) go with the new
 // file; a new file that cannot take them has the target written in place,
 // which keeps them.
@@ -1171,14 +1270,7 @@ TEST_F(FileReplaceSafetyTest, ASharedStickyFolderFollowsAndWritesOnlyTheUsersOrI
       {team / "new.inp", "done"},
       {open / "spy.inp", "done"},
       {open / "spys.inp", "done"}};
-  const auto saveAll = [&] {
-    std::string said;
-    for (const auto& [name, outcome] : saves) said += Outcome(name, text) + "\n";
-    return said;
-  };
-  std::string wanted;
-  for (const auto& [name, outcome] : saves) wanted += outcome + "\n";
-  EXPECT_EQ(velk_test::Child(saveAll, velk_test::User{saverId, saverGroup, {kTeam}}).Result(), wanted);
+  ExpectSavesEndAsListed(saves, text);
   EXPECT_EQ(ReadBytes(secret), mine);
   EXPECT_EQ(StatOf(secret).st_mode & 07777, 0600u);
   EXPECT_EQ(ReadBytes(sticky / "spys.inp"), spys);
@@ -1193,6 +1285,54 @@ TEST_F(FileReplaceSafetyTest, ASharedStickyFolderFollowsAndWritesOnlyTheUsersOrI
   EXPECT_EQ(OthersIn(sticky, {}), "mine-to-spy.inp mine.inp new.inp root.txt roots.inp saver.txt spy-to-nothing.inp "
                                   "spy.inp spys.inp ");
   EXPECT_EQ(OthersIn(team, {}), "mine.inp new.inp spy.inp spys.inp ");
+}
+
+// The same rule holds for every link on the way to the file, not only for
+// the last name: another user's link standing for a folder in a shared
+// sticky folder is not followed, whatever the kernel's fs.protected_symlinks
+// is set to, so the save lands neither in that user's folder nor, through a
+// link that user put there, in a private file of the user's. The user's own
+// links and root's in such a folder, and any link in a folder without the
+// sticky bit, are followed as before; a chain is judged link by link.
+TEST_F(FileReplaceSafetyTest, ASharedStickyFolderFollowsNoOtherUsersLinkOnTheWayToTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a second user links and folders";
+  const std::string mine = "the saver's own text\r\n", text = "the saved model\r\n";
+  const fs::path secret = SaversSecret(mine);
+  const fs::path own = secret.parent_path();
+  const uid_t saverId = velk_test::PlainUid();
+  const auto [sticky, team, open] = SharedFolders();
+  // The second user's folder, open to all, where that user chose to send saves.
+  const fs::path spys = dir_ / "spys";
+  fs::create_directory(spys);
+  ASSERT_EQ(::chown(spys.c_str(), kOther, kOther), 0);
+  ASSERT_EQ(::chmod(spys.c_str(), 0777), 0);
+  PlantLink(secret, spys / "model.inp", kOther);
+  const fs::path roots = dir_ / "roots";
+  fs::create_directory(roots);
+  ASSERT_EQ(::chmod(roots.c_str(), 0777), 0);
+  PlantLink(spys, sticky / "proj", kOther);
+  PlantLink(spys, team / "proj", kOther);
+  PlantLink(sticky / "proj", own / "via", saverId);
+  PlantLink(own, sticky / "mine", saverId);
+  PlantLink(roots, sticky / "roots", 0);
+  PlantLink(spys, open / "proj", kOther);
+  PlantFile(spys / "open.inp", "", kOther, kOther, 0666);
+
+  const std::vector<std::pair<fs::path, std::string>> saves = {
+      {sticky / "proj" / "model.inp", OthersLink(sticky / "proj" / "model.inp", sticky / "proj")},
+      {sticky / "proj" / "new.inp", OthersLink(sticky / "proj" / "new.inp", sticky / "proj")},
+      {team / "proj" / "new.inp", OthersLink(team / "proj" / "new.inp", team / "proj")},
+      {own / "via" / "new.inp", OthersLink(own / "via" / "new.inp", sticky / "proj")},
+      {sticky / "mine" / "new.inp", "done"},
+      {sticky / "roots" / "new.inp", "done"},
+      {open / "proj" / "open.inp", "done"}};
+  ExpectSavesEndAsListed(saves, text);
+  EXPECT_EQ(ReadBytes(secret), mine);
+  EXPECT_EQ(OthersIn(spys, {}), "model.inp open.inp ") << "nothing of the saver's lands in the other user's folder";
+  EXPECT_TRUE(fs::is_symlink(spys / "model.inp"));
+  EXPECT_EQ(ReadBytes(own / "new.inp"), text);
+  EXPECT_EQ(ReadBytes(roots / "new.inp"), text);
+  EXPECT_EQ(ReadBytes(spys / "open.inp"), text) << "a folder without the sticky bit is not shared in this sense";
 }
 
 // In a shared sticky folder a file with a further name (hard link) is never
@@ -1229,17 +1369,7 @@ TEST_F(FileReplaceSafetyTest, ASharedStickyFolderWritesNoFileWithASecondName) {
       {team / "team.inp", secondName(team / "team.inp", 3)},
       {sticky / "pair-a.inp", secondName(sticky / "pair-a.inp", 2)},
       {open / "pair-a.inp", "done"}};
-  std::string wanted;
-  for (const auto& [name, outcome] : saves) wanted += outcome + "\n";
-  const std::string said = velk_test::Child(
-                               [&] {
-                                 std::string said;
-                                 for (const auto& [name, outcome] : saves) said += Outcome(name, text) + "\n";
-                                 return said;
-                               },
-                               velk_test::User{saverId, saverGroup, {kTeam}})
-                               .Result();
-  EXPECT_EQ(said, wanted);
+  ExpectSavesEndAsListed(saves, text);
   EXPECT_EQ(ReadBytes(secret), mine);
   EXPECT_EQ(StatOf(secret).st_nlink, 3u);
   EXPECT_EQ(ReadBytes(sticky / "pair-b.inp"), mine);
