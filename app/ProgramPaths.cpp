@@ -49,14 +49,18 @@ std::filesystem::path ExecutableFolder() {
 }
 
 // Makes `folder` and whatever of its parents is missing, each readable by
-// its owner alone, as the per-user data folders are to be made; a folder
-// already there is left as it is.
+// its owner alone, as the per-user data folders are to be made, but only in
+// a folder whose way nobody else can change: elsewhere another user could
+// take or swap what is made. A folder already there is left as it is.
 void MakeFolderOfOwnerAlone(const std::filesystem::path& folder) {
   if (folder.empty()) return;
   std::error_code ec;
   if (std::filesystem::symlink_status(folder, ec).type() != std::filesystem::file_type::not_found) return;
-  if (folder.has_relative_path() && folder.parent_path() != folder) MakeFolderOfOwnerAlone(folder.parent_path());
-  ::mkdir(folder.c_str(), 0700);  // a failure shows when the folder is checked
+  const std::filesystem::path parent = folder.parent_path();
+  if (!folder.has_relative_path() || parent == folder) return;
+  MakeFolderOfOwnerAlone(parent);
+  // A failure shows when the folder is checked.
+  if (platform::IsWayNobodyElseCanChange(parent)) ::mkdir(folder.c_str(), 0700);
 }
 
 // The number of names PrivateFolderIn tries before it takes one nobody can foresee.
@@ -77,7 +81,9 @@ std::filesystem::path BelowFolder(const std::filesystem::path& base, const std::
 }  // namespace
 
 std::filesystem::path PrivateFolderIn(const std::filesystem::path& shared) {
-  if (shared.empty()) return {};
+  // A folder whose way another user can change could be swapped under
+  // whatever is made in it.
+  if (shared.empty() || !platform::IsWayNobodyElseCanChange(shared)) return {};
   // Anyone may have made a name first, as a folder of theirs or a link: the
   // run's files written through it would be theirs to read or redirect. The
   // names are the same at every start, so that the next start finds the

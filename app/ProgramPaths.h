@@ -26,12 +26,13 @@ void SetProgramFolder(const std::filesystem::path& folder);
 // makes $XDG_DATA_HOME with all its missing parents, a missing home too).
 std::filesystem::path UserDataFolder();
 
-// The program's folder, a folder that nobody else may write
-// (platform::IsFolderOfUserAlone), out of: the executable's folder, when
-// `executableMayBeTaken` says so; else the per-user data folder
+// The program's folder, a folder that nobody else may write, nor change the
+// way to (platform::IsFolderOfUserAlone), out of: the executable's folder,
+// when `executableMayBeTaken` says so; else the per-user data folder
 // `dataFolder`, made (readable by this user alone) with whatever of its
-// parents is missing, when it then is such a folder; else a private folder of the
-// temporary folder `tempFolder` (PrivateFolderIn). Empty when none can be
+// parents is missing where the way to them is safe, when it then is such a
+// folder; else a private folder of the temporary folder `tempFolder`
+// (PrivateFolderIn). Empty when none can be
 // had. A folder other than the executable's that has no options file is
 // first given a copy of the one beside the executable, the one the
 // installation placed, so that a first start reads it; a file already there
@@ -47,7 +48,8 @@ std::filesystem::path ChooseProgramFolder(
 // (platform::IsPrivateFolder). When none is, the first free name is made
 // such a folder; when others have taken every name, a fresh folder of a name
 // nobody can foresee, which the next start does not find. Empty when none
-// can be had.
+// can be had, and when another user can change the way to `shared`
+// (platform::IsWayNobodyElseCanChange).
 std::filesystem::path PrivateFolderIn(const std::filesystem::path& shared);
 
 // ProgramFolder()/velk1_4.ini and ProgramFolder()/velk1_4help.chm; empty

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/Descriptor.h"
+#include "platform/PathWalk.h"
 #include "platform/RuntimeError.h"
 
 namespace fs = std::filesystem;
@@ -14,15 +15,26 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
+// A user other than the one running the program.
+bool Others(uid_t owner) { return owner != ::geteuid(); }
+
+// Whether the group or others may write `st`; an ACL entry that lets a
+// named user or group write shows as the group's write bit (the mask).
+bool OthersMayWrite(const struct stat& st) { return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
 // A folder with the sticky bit that others may write in: each user there may
 // remove or rename only their own names, but may plant any name the others
 // then use.
-bool IsSharedSticky(const struct stat& folder) {
-  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-}
+bool IsSharedSticky(const struct stat& folder) { return (folder.st_mode & S_ISVTX) != 0 && OthersMayWrite(folder); }
 
-// A user other than the one running the program.
-bool Others(uid_t owner) { return owner != ::geteuid(); }
+// Whether `st` is the user's own or root's.
+bool OfUserOrRoot(const struct stat& st) { return !Others(st.st_uid) || st.st_uid == 0; }
+
+// Whether no one but the folder's owner, the user and root may rename or
+// remove a name of the user's or root's in the folder `st` (of the user's or
+// root's): one that nobody else may write, or one with the sticky bit, where
+// only a name's owner and the folder's may.
+bool KeepsNamesOfUserAndRoot(const struct stat& st) { return !OthersMayWrite(st) || (st.st_mode & S_ISVTX) != 0; }
 
 // Whether a link or file of `owner` in a folder may be followed or written:
 // in a shared sticky folder only the user's own and the folder owner's, as
@@ -115,6 +127,8 @@ void CheckKeepable(const fs::path& path, const struct stat& st) {
                        "stays at its other names)"});
 }
 
+bool OthersCouldOpen(const struct stat& st) { return (st.st_mode & 077) != 0; }
+
 void CheckStillTheFileWritten(const fs::path& path, const struct stat& written) {
   struct stat now {};
   const bool same = ::lstat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == written.st_dev &&
@@ -130,20 +144,42 @@ void CheckStillTheFileWritten(const fs::path& path, const struct stat& written) 
                         folder.string());
 }
 
-bool IsFolderOfUserAlone(const fs::path& folder) {
+bool IsWayNobodyElseCanChange(const fs::path& folder) {
   if (folder.empty()) return false;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(folder, ec);
+  if (ec) return false;
+  // Thrown by the judge to end the walk at the first name another user
+  // could change.
+  struct Changeable {};
+  const WayJudge judge = [](const WayStep& step) {
+    if (!OfUserOrRoot(step.folderSt) || !OfUserOrRoot(step.st) || !KeepsNamesOfUserAndRoot(step.folderSt))
+      throw Changeable{};
+  };
+  WalkedFolder walked;
+  try {
+    if (WalkToFolder(absolute, judge, walked) != 0) return false;
+  } catch (const Changeable&) {
+    return false;
+  }
+  return OfUserOrRoot(walked.st) && KeepsNamesOfUserAndRoot(walked.st);
+}
+
+bool IsFolderOfUserAlone(const fs::path& folder) {
+  if (!IsWayNobodyElseCanChange(folder)) return false;
   // An ACL with named entries shows its mask as the group bits of the mode:
   // an entry that lets anyone else write shows as the group's write bit.
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  if (Others(st.st_uid) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+  if (Others(st.st_uid) || OthersMayWrite(st)) return false;
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 bool IsPrivateFolder(const fs::path& folder) {
   struct stat st {};
-  return !folder.empty() && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !Others(st.st_uid) &&
-         (st.st_mode & 077) == 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
+  return !folder.empty() && IsWayNobodyElseCanChange(folder.parent_path()) && ::lstat(folder.c_str(), &st) == 0 &&
+         S_ISDIR(st.st_mode) && !Others(st.st_uid) && (st.st_mode & 077) == 0 &&
+         ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace platform

@@ -50,20 +50,37 @@ void CheckReplaceable(const std::filesystem::path& path, const struct stat& st);
 // have no other name (raises 70), since it is kept, not made anew.
 void CheckKeepable(const std::filesystem::path& path, const struct stat& st);
 
+// Files kept at their names (the run's turn): whether anyone but the user
+// could open the file `st` by its rights, now that any bit of its group or
+// others is set (an ACL entry shows as the group's bits, its mask). Whoever
+// opened it then may hold it open whatever its rights are later.
+bool OthersCouldOpen(const struct stat& st);
+
 // Files read back. Passes only when `path` still names the file this
 // program wrote (`written`, the fstat of its descriptor); raises 75 when
 // the name is gone or leads elsewhere, saying so.
 void CheckStillTheFileWritten(const std::filesystem::path& path, const struct stat& written);
 
+// Folders the program takes for its own files, and the folders it makes on
+// the way to one. True where nobody but the user and root can change what
+// `folder` leads to, or what a name of the user's made in it leads to:
+// every folder from / to it and every symbolic link on the way is the
+// user's or root's, and each of those folders that others may write has the
+// sticky bit, where they may not rename or remove a name of the user's or
+// root's (as OpenSSH judges the way to a user's keys). A relative path is
+// taken from the working folder.
+bool IsWayNobodyElseCanChange(const std::filesystem::path& folder);
+
 // Folders the program takes for its own files. True for a folder, existing,
-// that this user owns and may create files in, and that neither its group
-// nor others may write (an ACL entry that lets anyone else write shows as
-// the group's write bit).
+// that this user owns and may create files in, that neither its group nor
+// others may write (an ACL entry that lets anyone else write shows as the
+// group's write bit), and whose way nobody else can change
+// (IsWayNobodyElseCanChange).
 bool IsFolderOfUserAlone(const std::filesystem::path& folder);
 
 // The same, stricter, for a folder in a place everyone may write (the
 // temporary folder): a real folder, not a link, of this user's that nobody
-// else may even enter.
+// else may even enter, in a folder whose way nobody else can change.
 bool IsPrivateFolder(const std::filesystem::path& folder);
 
 }  // namespace platform

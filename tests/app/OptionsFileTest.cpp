@@ -527,6 +527,84 @@ TEST(ProgramFolder, AFolderThatCannotBeTheUsersAloneGivesWayToTheTemporaryFolder
   EXPECT_EQ(velk_test::ReadBytes(made / app::kOptionsFileName), "the placed options\r\n");
 }
 
+// The program takes a folder only where nobody but the user and root can
+// change the way to it: every folder from / on is the user's or root's, and
+// one that others may write has the sticky bit, where they cannot rename a
+// name of the user's. A home that is the temporary folder (as some service
+// accounts have) gets its data folder made there, but not under a .local
+// another user made first, nor through one the program made there before;
+// nor under another user's folder, another user's link, or a folder a team
+// may write without the sticky bit: the temporary folder's series takes
+// over, and nothing is made where it is not taken. A temporary folder whose
+// way another user can change gives no folder at all.
+TEST(ProgramFolder, AFolderIsTakenOnlyWhereNobodyElseCanChangeTheWayToIt) {
+  namespace fs = std::filesystem;
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a second user folders and links";
+  const uid_t me = velk_test::PlainUid(), other = velk_test::TeamFolder::kOther;
+  velk_test::ScratchFolder scratch;
+  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path exe = scratch.path() / "bin", temp = scratch.path() / "tmp";
+  fs::create_directories(exe);  // root's: not the user's to take
+  velk_test::WriteBytes(exe / app::kOptionsFileName, "the placed options\r\n");
+  const auto folder = [](const fs::path& path, uid_t owner, gid_t group, mode_t mode) {
+    fs::create_directories(path);
+    EXPECT_EQ(::chown(path.c_str(), owner, group), 0) << path;
+    EXPECT_EQ(::chmod(path.c_str(), mode), 0) << path;
+  };
+  folder(temp, 0, 0, 01777);
+  const auto chosen = [&](const fs::path& home, const fs::path& tempFolder) {
+    return velk_test::Child([&] {
+             ::unsetenv("XDG_DATA_HOME");
+             ::setenv("HOME", home.c_str(), 1);
+             return app::ChooseProgramFolder(exe, app::UserDataFolder(), tempFolder).string();
+           })
+        .Result();
+  };
+  const fs::path series = temp / ("velk-" + std::to_string(me));
+
+  // A home in the shared sticky folder, where another user made .local first.
+  const fs::path kiosk = scratch.path() / "kiosk";
+  folder(kiosk, 0, 0, 01777);
+  folder(kiosk / ".local", other, other, 0777);
+  EXPECT_EQ(chosen(kiosk, temp), series.string());
+  EXPECT_TRUE(fs::is_empty(kiosk / ".local")) << "nothing is made in the other user's folder";
+  // Folders the program made there earlier, which that user may swap.
+  folder(kiosk / ".local" / "share" / "velk", me, me, 0700);
+  EXPECT_EQ(::chown((kiosk / ".local" / "share").c_str(), me, me), 0);
+  EXPECT_EQ(chosen(kiosk, temp), series.string());
+  fs::remove_all(kiosk / ".local");
+  // Where nobody made .local first, the data folder is made there.
+  EXPECT_EQ(chosen(kiosk, temp), (kiosk / ".local" / "share" / "velk").string());
+  EXPECT_EQ(ModeAndOwner(kiosk / ".local"), std::make_pair(0700u, me));
+
+  // Another user's folder, even one nobody else may write; another user's
+  // link; a folder a team may write, root's but without the sticky bit.
+  const fs::path others = scratch.path() / "others", team = scratch.path() / "team";
+  folder(others / "me", me, me, 0755);
+  EXPECT_EQ(::chown(others.c_str(), other, other), 0);
+  EXPECT_EQ(::chmod(others.c_str(), 0755), 0);
+  folder(scratch.path() / "real" / "me", me, me, 0755);
+  fs::create_directory_symlink(scratch.path() / "real", scratch.path() / "link");
+  EXPECT_EQ(::lchown((scratch.path() / "link").c_str(), other, other), 0);
+  folder(team / "me", me, me, 0755);
+  EXPECT_EQ(::chown(team.c_str(), 0, velk_test::TeamFolder::kTeam), 0);
+  EXPECT_EQ(::chmod(team.c_str(), 02775), 0);
+  for (const fs::path& home : {others / "me", scratch.path() / "link" / "me", team / "me"}) {
+    EXPECT_EQ(chosen(home, temp), series.string()) << home;
+    EXPECT_FALSE(fs::exists(home / ".local")) << home;
+  }
+  // Root's own link is followed.
+  fs::create_directory_symlink(scratch.path() / "real", scratch.path() / "roots");
+  EXPECT_EQ(chosen(scratch.path() / "roots" / "me", temp),
+            (scratch.path() / "roots" / "me" / ".local" / "share" / "velk").string());
+
+  // A temporary folder of another user's, sticky as it may be.
+  const fs::path spysTemp = scratch.path() / "spys-tmp";
+  folder(spysTemp, other, other, 01777);
+  EXPECT_EQ(chosen(others / "me", spysTemp), "");
+  EXPECT_TRUE(fs::is_empty(spysTemp));
+}
+
 // $XDG_DATA_HOME as its convention has it: a folder that is missing is made,
 // with its missing parents, readable by the user alone, and taken; a
 // relative value is ignored for the home's own data folder.
