@@ -7,13 +7,17 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "analysis/SolverInputFile.h"
 #include "platform/FileTrust.h"
+#include "platform/LockHolder.h"
 #include "platform/RuntimeError.h"
 
 namespace analysis {
@@ -22,6 +26,17 @@ namespace {
 // How long a waiting run sleeps between its tries: short enough for Cancel
 // and repaints to feel immediate, long enough to cost nothing.
 constexpr std::chrono::milliseconds kWaitSlice{20};
+// How many tries pass between two looks at who holds the turn (about a second).
+constexpr int kTriesPerLook = 50;
+// How often a turn's file that changes between its look and its opening is
+// looked at again before the run gives up on it: someone keeps changing it.
+constexpr int kMostRetries = 100;
+
+// What a turn file that others could open holds from then on, so that every
+// run knows it whatever its rights are later: whoever opened it then may
+// still hold it, and the next run to hold its lock makes it anew.
+constexpr std::string_view kOthersCouldOpen =
+    "Others could open this file: the next run to hold it makes it anew.\n";
 
 enum class Lock { Taken, Busy, None };
 
@@ -30,8 +45,18 @@ enum class Lock { Taken, Busy, None };
 struct Turn {
   platform::Descriptor file;
   Lock lock = Lock::None;
-  int err = 0;  // why a file that was opened could not be locked
+  int err = 0;                 // why a file that was opened could not be locked
+  bool othersOpened = false;   // others could open it at some time: it is to be made anew
 };
+
+std::function<void(TurnStep)>& Pause() {
+  static std::function<void(TurnStep)> pause;
+  return pause;
+}
+
+void PauseAt(TurnStep step) {
+  if (Pause()) Pause()(step);
+}
 
 // Tries to lock the turn's file for this run alone. The file is open for
 // writing, which a network disk needs to lock it.
@@ -52,8 +77,11 @@ void TryLock(Turn& turn) {
 
 // The turn's file at `path` opened for reading and writing, made where nothing stands.
 platform::Descriptor OpenForTurns(const std::filesystem::path& path) {
-  return platform::Descriptor(
-      ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+  for (;;) {
+    platform::Descriptor fd(
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+    if (fd.valid() || errno != EINTR) return fd;
+  }
 }
 
 // Gives the user's own file at `path` read and write for the user alone
@@ -69,54 +97,111 @@ bool GiveBackRights(const std::filesystem::path& path) {
   return ::chmod(("/proc/self/fd/" + std::to_string(at.get())).c_str(), 0600) == 0;
 }
 
-// The turn's file at `path`, the user's own and readable by the user alone,
-// made where nothing stands, or where the file there let others open it;
+// The refusal of the user's own turn file that cannot be opened for the
+// turn, for the reason `err`.
+platform::NameRefused Unopenable(const std::filesystem::path& path, int err) {
+  const bool rights = err == EACCES || err == EPERM;
+  return platform::NameRefused(rights ? platform::kErrPermissionDenied : platform::FileErrorNumber(err),
+                               path.string() + " is a file of yours that this program " +
+                                   (rights ? "may not" : "cannot") + " open for writing (" +
+                                   std::generic_category().message(err) +
+                                   "), and runs take their turns on it: make it one you may read and write, or "
+                                   "remove it");
+}
+
+// The turn's file at `path`, the user's own, made where nothing stands;
 // never opened through a link, nor when anything else stands there
-// (platform::CheckKeepable raises). The user's own file that the user may
-// not open for writing gets its rights back, or is refused: runs would
-// otherwise go on with no turns at all. Not valid when no file can be had
-// there (a missing folder, one where no file can be made).
-platform::Descriptor OpenTurnFile(const std::filesystem::path& path) {
+// (platform::CheckKeepable raises). The user's own file that cannot be
+// opened for the turn gets its rights back or is refused, saying why: runs
+// would otherwise go on with no turns at all. A file that others could open
+// is made the user's alone at once and marked so (kOthersCouldOpen); it is
+// made anew only once a run holds its lock. Not valid when no file can be
+// had there (a missing folder, one where no file can be made): making the
+// run's files then says why.
+Turn OpenTurnFile(const std::filesystem::path& path) {
+  Turn turn;
   struct stat st {};
-  // Looked at before opening: opening a device may already act on it.
-  if (::lstat(path.c_str(), &st) == 0) {
-    platform::CheckKeepable(path, st);
-    // Whoever could open it while its rights let them may hold it open, and
-    // its lock, whatever its rights are now: it is made anew instead.
-    if ((st.st_mode & 077) != 0) ::unlink(path.c_str());
-  }
-  platform::Descriptor fd = OpenForTurns(path);
-  if (!fd.valid()) {
+  for (int tries = 0;; ++tries) {
+    // Looked at before opening: opening a device may already act on it.
+    if (::lstat(path.c_str(), &st) == 0) platform::CheckKeepable(path, st);
+    turn.file = OpenForTurns(path);
+    if (turn.file.valid()) break;
     const int err = errno;
-    if (::lstat(path.c_str(), &st) != 0) return fd;  // nothing stands there: making the run's files says why
+    if (::lstat(path.c_str(), &st) != 0) return turn;  // nothing stands there
     platform::CheckKeepable(path, st);
-    if (err != EACCES && err != EPERM) return fd;
-    if (GiveBackRights(path)) fd = OpenForTurns(path);
-    if (!fd.valid())
-      throw platform::NameRefused(platform::kErrPermissionDenied,
-                                  path.string() + " is a file of yours that this program may not open for writing (" +
-                                      std::generic_category().message(err) +
-                                      "), and runs take their turns on it: make it one you may read and write, or "
-                                      "remove it");
+    if ((err == EACCES || err == EPERM) && GiveBackRights(path)) {
+      turn.file = OpenForTurns(path);
+      if (turn.file.valid()) break;
+    }
+    // Gone since it was looked at, and something stands there again.
+    if (err == ENOENT && tries < kMostRetries) continue;
+    throw Unopenable(path, err);
   }
-  if (::fstat(fd.get(), &st) != 0) return platform::Descriptor();
+  if (::fstat(turn.file.get(), &st) != 0) throw Unopenable(path, errno);
   platform::CheckKeepable(path, st);
+  PauseAt(TurnStep::Looked);
+  turn.othersOpened = st.st_size > 0 || platform::OthersCouldOpen(st);
+  // The mark first, so that whoever finds the file the user's alone finds
+  // it marked too.
+  if (platform::OthersCouldOpen(st) && st.st_size == 0)
+    if (::pwrite(turn.file.get(), kOthersCouldOpen.data(), kOthersCouldOpen.size(), 0) < 0) {
+      // Unmarked, it is still made anew by this run once it holds it.
+    }
   // A file made under a umask that took the user's own rights, or one that
-  // others could open and that could not be made anew: the user's alone
-  // from here.
-  if ((st.st_mode & 07777) != 0600 && ::fchmod(fd.get(), 0600) != 0) return platform::Descriptor();
-  return fd;
+  // others could open: the user's alone from here. A file whose rights
+  // cannot be changed (a disk that keeps none) is locked all the same.
+  if ((st.st_mode & 07777) != 0600) ::fchmod(turn.file.get(), 0600);
+  return turn;
 }
 
 // Whether `path` still names the file open as `fd`: a turn's file removed
-// while its lock was waited for leaves the next run a new one to lock.
+// or made anew while its lock was waited for leaves the next run a new one
+// to lock.
 bool StillAtItsName(const platform::Descriptor& fd, const std::filesystem::path& path) {
   struct stat held {}, named {};
   return ::fstat(fd.get(), &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
          held.st_ino == named.st_ino;
 }
 
+// Puts a new turn file of the user's alone at `path` in place of the held
+// one, which others could open at some time: locked before it takes the
+// name, so that the turn passes on without a gap, and whoever opened the
+// old one holds nothing the user's runs wait on. Where it cannot be made,
+// the old one stays, the user's alone and marked, for the next run to try.
+void MakeAnew(const std::filesystem::path& path, Turn& turn) {
+  std::string name = path.string() + ".XXXXXX";
+  platform::Descriptor fresh(::mkostemp(name.data(), O_CLOEXEC));
+  if (!fresh.valid()) return;
+  if (::flock(fresh.get(), LOCK_EX | LOCK_NB) != 0 || ::fchmod(fresh.get(), 0600) != 0 ||
+      ::rename(name.c_str(), path.c_str()) != 0) {
+    ::unlink(name.c_str());
+    return;
+  }
+  turn.file = std::move(fresh);  // the old one's lock goes with its descriptor
+  turn.othersOpened = false;
+}
+
+// The progress line of a run that waits for the turn on `turn` in `folder`:
+// on whom it waits, where that can be told, and what to do where that may
+// be someone else.
+std::string WaitingLine(const std::filesystem::path& folder, const std::filesystem::path& path, const Turn& turn) {
+  struct stat st {};
+  if (::fstat(turn.file.get(), &st) != 0) st = {};
+  if (const std::optional<platform::LockHolder> holder = platform::FindLockHolder(st);
+      holder && holder->uid != ::geteuid())
+    return "Waiting for user " + std::to_string(holder->uid) + " (process " + std::to_string(holder->pid) +
+           "), who holds " + path.string() + ": no run can go on while that user holds it. Remove that file, and "
+           "the run goes on...";
+  if (turn.othersOpened || st.st_size > 0)
+    return "Waiting for another run in " + folder.string() + " to end, or for whoever opened " + path.string() +
+           " while others could open it, who can hold it as a run does: if no run of yours is under way there, "
+           "remove that file, and the run goes on...";
+  return "Waiting for another run in " + folder.string() + " to end...";
+}
+
 }  // namespace
+
+void SetTurnPauseForTests(std::function<void(TurnStep)> pause) { Pause() = std::move(pause); }
 
 RunFiles::RunFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
@@ -132,32 +217,42 @@ bool RunFiles::TakeTurn(RunUi& ui) { return Take(&ui); }
 
 bool RunFiles::Take(RunUi* waiting) {
   if (turn_) return true;
-  bool waited = false;
+  std::string shown;  // the waiting line shown last
   Turn turn;
   for (;;) {
     turn = Turn();
     refused_ = nullptr;
     try {
-      if (!folder_.empty()) turn.file = OpenTurnFile(TurnPath());
+      if (!folder_.empty()) turn = OpenTurnFile(TurnPath());
     } catch (const platform::NameRefused&) {
       refused_ = std::current_exception();
     }
     TryLock(turn);
-    while (turn.lock == Lock::Busy) {
+    bool moved = false;  // the name no longer leads to the file waited for
+    for (int tries = 0; turn.lock == Lock::Busy; ++tries) {
       if (!waiting) return false;
-      if (!waited) waiting->Progress("Waiting for another run in " + folder_.string() + " to end...");
-      waited = true;
+      if (tries % kTriesPerLook == 0)
+        if (std::string line = WaitingLine(folder_, TurnPath(), turn); line != shown)
+          waiting->Progress(shown = std::move(line));
       waiting->Yield();
       if (waiting->Cancelled()) {
         waiting->Progress("Process Interrupted...");
         return false;
       }
       std::this_thread::sleep_for(kWaitSlice);
+      if ((moved = !StillAtItsName(turn.file, TurnPath()))) break;
       TryLock(turn);
     }
-    if (turn.lock != Lock::Taken || StillAtItsName(turn.file, TurnPath())) break;
+    if (moved) continue;
+    if (turn.lock != Lock::Taken) break;
+    PauseAt(TurnStep::Held);
+    // Every run that holds the lock checks that the name still leads to
+    // its file: a file made anew, or removed, by then is not the turn.
+    if (!StillAtItsName(turn.file, TurnPath())) continue;
+    if (turn.othersOpened) MakeAnew(TurnPath(), turn);
+    break;
   }
-  if (waited) waiting->Progress("Creating Input File...");
+  if (!shown.empty()) waiting->Progress("Creating Input File...");
   if (turn.lock == Lock::Taken)
     lock_ = std::move(turn.file);
   else if (turn.file.valid())

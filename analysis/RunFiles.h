@@ -7,11 +7,15 @@
 // leaves its listing whole. The turn is a lock on a file of the folder,
 // velkturn.lock, kept at its name and readable by the user alone, so that
 // nobody else can hold it; the system lets the lock go however a copy ends,
-// even killed, and network disks lock it too. The input file is read back
+// even killed, and network disks lock it too. A turn file that others could
+// open is made the user's alone at once, and made anew by the next run that
+// holds its lock, so that its rights changing never lets two runs of the
+// user's go side by side, and whoever opened it meanwhile holds nothing. The input file is read back
 // through the descriptor it was written through, and only while its name
 // still leads to it: a run never reads a file it did not write.
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "analysis/RunUi.h"
@@ -34,16 +38,18 @@ class RunFiles {
   std::filesystem::path TurnPath() const;     // the folder's velkturn.lock
 
   // Takes the folder's turn for this run. While another run holds it, the
-  // progress line says so, and the wait yields and tests Cancel between
-  // tries; false when Cancel ended the wait ("Process Interrupted..."). A
-  // turn that cannot be locked (a folder that is missing or where no file
-  // can be made, a disk that locks no files) is taken without a lock:
-  // making the files then says what is wrong, and reading the input back
-  // still refuses a file this run did not write, naming a run of another
-  // window as the likely cause where the disk locks no files. What stands at
-  // the turn's name other than the user's own file of one name is refused by
-  // MakeInput, and so is that file when the user may not open it for writing
-  // and its rights cannot be given back.
+  // progress line says so (and, where that may be another user, who holds
+  // it and what to do), and the wait yields and tests Cancel between tries;
+  // false when Cancel ended the wait ("Process Interrupted..."). A wait
+  // whose file no longer stands at the turn's name goes on with the file
+  // there. A turn that cannot be locked (a folder that is missing or where
+  // no file can be made, a disk that locks no files) is taken without a
+  // lock: making the files then says what is wrong, and reading the input
+  // back still refuses a file this run did not write, naming a run of
+  // another window as the likely cause where the disk locks no files. What
+  // stands at the turn's name other than the user's own file of one name is
+  // refused by MakeInput, and so is that file when it cannot be opened for
+  // writing and its rights cannot be given back.
   bool TakeTurn(RunUi& ui);
   // Takes the turn only when no other run holds it; false when one does.
   bool TryTakeTurn();
@@ -77,6 +83,14 @@ class RunFiles {
   std::exception_ptr refused_;   // what stands at the turn's name, when it is refused
   platform::Descriptor written_;  // the input file as written
 };
+
+// For tests: `pause` is called where a run taking the turn is held to race
+// another at its worst points: once it has looked at the turn file it
+// opened, before it marks it or changes its rights (Looked), and once it
+// holds the file's lock, before it checks that the name still leads there
+// and makes it anew (Held). An empty one (the default) holds nothing.
+enum class TurnStep { Looked, Held };
+void SetTurnPauseForTests(std::function<void(TurnStep)> pause);
 
 // The text of a run refused because another run holds `folder`.
 std::string Busy_Folder_Detail(const std::filesystem::path& folder);

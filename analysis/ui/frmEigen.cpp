@@ -191,7 +191,10 @@ void frmEigen::Display_Analysis() {
 }
 
 void frmEigen::Report_Process(const std::string& text) {
+  // A line longer than the dialog is wide (a wait that names a file and
+  // what to do with it) reads whole under the pointer.
   ui_->processreport->showMessage(QString::fromStdString(text));
+  ui_->processreport->setToolTip(QString::fromStdString(text));
 }
 
 std::string frmEigen::ProgressText() const { return ui_->processreport->currentMessage().toStdString(); }

@@ -24,6 +24,7 @@
 
 #include "analysis/SolverInputFile.h"
 #include "platform/Descriptor.h"
+#include "platform/LockHolder.h"
 #include "tests/analysis/ValidationModels.h"
 #include "tests/platform/FileTestSupport.h"
 
@@ -86,6 +87,22 @@ struct stat LstatOf(const fs::path& path) {
   struct stat st {};
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
   return st;
+}
+
+// The plain user's folder `name` in `scratch`, which anyone may pass
+// through, and in it that user's empty turn file with `mode`: the turn
+// file's path.
+fs::path PlainUsersTurnFile(const fs::path& scratch, const char* name, mode_t mode) {
+  fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path folder = scratch / name, turn = folder / "velkturn.lock";
+  fs::create_directory(folder);
+  velk_test::WriteBytes(turn, "");
+  if (::geteuid() == 0) {
+    for (const fs::path& p : {folder, turn})
+      EXPECT_EQ(::chown(p.c_str(), velk_test::PlainUid(), velk_test::PlainGid()), 0) << p;
+  }
+  EXPECT_EQ(::chmod(turn.c_str(), mode), 0);
+  return turn;
 }
 
 }  // namespace
@@ -501,20 +518,15 @@ TEST(ScratchFiles, AnotherUserCannotHoldTheUsersRuns) {
 }
 
 // The user's turn file that others could open (0644, left so by a restore
-// or by hand): another user who opened it then and holds its lock holds no
-// run, since the run makes the file anew, the user's alone.
-TEST(ScratchFiles, ATurnFileOthersCouldOpenIsMadeAnew) {
+// or by hand), which another user opened then and holds: the run waits,
+// saying which user holds the file and what to do; once the user removes it,
+// the run goes on, on a file made anew, the user's alone.
+TEST(ScratchFiles, ARunThatAnotherUserHoldsSaysWhoAndWhatToDo) {
   velk_test::ScratchFolder scratch;
-  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   const velk_test::TeamFolder team(scratch.path());  // only for its second user
   if (team.path.empty()) GTEST_SKIP() << "only root can run a second user";
-  const fs::path folder = scratch.path() / "bin", turn = folder / "velkturn.lock";
-  fs::create_directory(folder);
-  velk_test::WriteBytes(turn, "");
-  for (const fs::path& p : {folder, turn})
-    ASSERT_EQ(::chown(p.c_str(), velk_test::PlainUid(), velk_test::PlainGid()), 0);
+  const fs::path turn = PlainUsersTurnFile(scratch.path(), "bin", 0644), folder = turn.parent_path();
   ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
-  ASSERT_EQ(::chmod(turn.c_str(), 0644), 0);
   const ino_t opened = LstatOf(turn).st_ino;
   int held[2], release[2];
   ASSERT_EQ(::pipe(held), 0);
@@ -530,17 +542,142 @@ TEST(ScratchFiles, ATurnFileOthersCouldOpenIsMadeAnew) {
   ::close(held[1]);
   ::close(release[0]);
   ASSERT_TRUE(AwaitSignal(held[0]));
-  const std::string ran =
-      velk_test::AsPlainUser([&] { return std::string(RunCompletesIn(folder) ? "ran" : "did not complete"); });
+  // Where the system lists its locks, the line names the holder; elsewhere
+  // (a lock list this process cannot see) it says who may hold the file.
+  const bool listed = platform::FindLockHolder(LstatOf(turn)).has_value();
+  // The user reads the line and removes the file it names.
+  struct RemovingUi : runtest::ScriptedRunUi {
+    fs::path named;
+    void Progress(const std::string& text) override {
+      ScriptedRunUi::Progress(text);
+      if (text.rfind("Waiting for ", 0) == 0 && text.find(named.string()) != std::string::npos &&
+          text.find("emove that file") != std::string::npos)
+        ::unlink(named.c_str());
+    }
+  };
+  const std::string ran = velk_test::AsPlainUser([&] {
+    RemovingUi ui;
+    ui.named = turn;
+    ui.cancelAfterYields = 2000;  // some 40 s: a wait that does not end fails here
+    analysis::RunFiles files(folder);
+    const bool taken = files.TakeTurn(ui);
+    if (ui.progress.empty()) return std::string(taken ? "taken without a wait" : "no line");
+    return (taken ? "" : "cancelled: ") + ui.progress.front() + " | " + ui.progress.back();
+  });
   ASSERT_TRUE(Signal(release[1]));
   EXPECT_EQ(holder.Result(), "held");
   ::close(held[0]);
   ::close(release[1]);
-  EXPECT_EQ(ran, "ran");
+  const std::string says =
+      listed ? "Waiting for user " + std::to_string(velk_test::TeamFolder::kOther) + " (process " +
+                   std::to_string(holder.pid()) + "), who holds " + turn.string() +
+                   ": no run can go on while that user holds it. Remove that file, and the run goes on... | "
+                   "Creating Input File..."
+             : "Waiting for another run in " + folder.string() + " to end, or for whoever opened " + turn.string() +
+                   " while others could open it, who can hold it as a run does: if no run of yours is under way "
+                   "there, remove that file, and the run goes on... | Creating Input File...";
+  EXPECT_EQ(ran, says);
   const struct stat now = LstatOf(turn);
   EXPECT_NE(now.st_ino, opened) << "made anew";
   EXPECT_EQ(now.st_mode & 07777, 0600u);
   EXPECT_EQ(now.st_uid, velk_test::PlainUid());
+}
+
+// A run of the user's holds the turn when its file's rights change (a
+// restore, a chmod -R g+r, a sync tool leave it 0644): the next run still
+// waits, and says that whoever opened the file meanwhile may be the one it
+// waits on, and what to do; the file is the user's alone at once. Once the
+// first run ends, the next takes the turn on a file made anew, and the run
+// after it waits on that one, which is not made anew again.
+TEST(ScratchFiles, RightsThatChangeWhileARunHoldsTheTurnLetNoRunBesideIt) {
+  velk_test::ScratchFolder folder;
+  const fs::path turn = folder.path() / "velkturn.lock";
+  analysis::RunFiles first(folder.path()), second(folder.path()), third(folder.path());
+  ASSERT_TRUE(first.TryTakeTurn());
+  const ino_t held = LstatOf(turn).st_ino;
+  ASSERT_EQ(::chmod(turn.c_str(), 0644), 0);
+  EXPECT_FALSE(second.TryTakeTurn()) << "a run beside the one that holds the turn";
+  EXPECT_EQ(LstatOf(turn).st_mode & 07777, 0600u) << "the user's alone at once";
+  EXPECT_EQ(LstatOf(turn).st_ino, held) << "not made anew while a run holds it";
+  runtest::ScriptedRunUi waiting;
+  waiting.cancelAfterYields = 3;
+  EXPECT_FALSE(second.TakeTurn(waiting));
+  ASSERT_FALSE(waiting.progress.empty());
+  EXPECT_EQ(waiting.progress.front(), "Waiting for another run in " + folder.path().string() +
+                                          " to end, or for whoever opened " + turn.string() +
+                                          " while others could open it, who can hold it as a run does: if no run of "
+                                          "yours is under way there, remove that file, and the run goes on...");
+
+  first.EndTurn();
+  ASSERT_TRUE(second.TryTakeTurn());
+  const struct stat anew = LstatOf(turn);
+  EXPECT_NE(anew.st_ino, held) << "made anew by the run that holds it";
+  EXPECT_EQ(anew.st_mode & 07777, 0600u);
+  EXPECT_EQ(anew.st_size, 0);
+  EXPECT_FALSE(third.TryTakeTurn()) << "a run beside the one that made the file anew";
+  runtest::ScriptedRunUi plain;
+  plain.cancelAfterYields = 3;
+  EXPECT_FALSE(third.TakeTurn(plain));
+  EXPECT_EQ(plain.progress.front(), "Waiting for another run in " + folder.path().string() + " to end...");
+  second.EndTurn();
+  ASSERT_TRUE(third.TryTakeTurn());
+  EXPECT_EQ(LstatOf(turn).st_ino, anew.st_ino);
+  third.EndTurn();
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder.path())) ++files;
+  EXPECT_EQ(files, 1) << "nothing but the turn's file";
+}
+
+// Two copies take the turn over and over while a third party sets the
+// turn file's rights to 0644 now and then, and one copy is held at its worst
+// points (after it looked at the file and before it changed it; once it
+// holds the lock, before it checks the name and makes the file anew): no
+// two runs ever hold the turn at once.
+TEST(ScratchFiles, TwoCopiesRacingWhileTheTurnFilesRightsChangeNeverRunSideBySide) {
+  velk_test::ScratchFolder folder, marks;
+  const fs::path turn = folder.path() / "velkturn.lock", inside = marks.path() / "inside";
+  constexpr int kRounds = 150;
+  // One run at a time: a run that finds another inside says so.
+  auto copy = [&](bool slowed) {
+    return [&, slowed] {
+      if (slowed)
+        analysis::SetTurnPauseForTests(
+            [](analysis::TurnStep) { std::this_thread::sleep_for(std::chrono::microseconds(1500)); });
+      int overlaps = 0, cancelled = 0;
+      for (int k = 0; k < kRounds; ++k) {
+        analysis::RunFiles files(folder.path());
+        runtest::ScriptedRunUi ui;
+        ui.cancelAfterYields = 5000;
+        if (!files.TakeTurn(ui)) {
+          ++cancelled;
+          continue;
+        }
+        const platform::Descriptor in(::open(inside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!in.valid()) ++overlaps;
+        std::this_thread::sleep_for(std::chrono::microseconds(1000));
+        if (in.valid()) ::unlink(inside.c_str());
+        files.EndTurn();
+        // The user reads the box and presses Run again, a moment later each time.
+        std::this_thread::sleep_for(std::chrono::microseconds(k % 5 * 500));
+      }
+      return "overlaps " + std::to_string(overlaps) + ", cancelled " + std::to_string(cancelled);
+    };
+  };
+  velk_test::Child chmodder(
+      [&] {
+        for (int k = 0; k < 4000 && !fs::exists(marks.path() / "done"); ++k) {
+          ::chmod(turn.c_str(), 0644);
+          std::this_thread::sleep_for(std::chrono::microseconds(k % 7 * 150));
+        }
+        return std::string();
+      },
+      std::nullopt);
+  velk_test::Child plain(copy(false), std::nullopt), slowed(copy(true), std::nullopt);
+  const std::string saidPlain = plain.Result(), saidSlowed = slowed.Result();
+  velk_test::WriteBytes(marks.path() / "done", "");
+  chmodder.Result();
+  EXPECT_EQ(saidPlain, "overlaps 0, cancelled 0");
+  EXPECT_EQ(saidSlowed, "overlaps 0, cancelled 0");
 }
 
 // What stands at the turn's name is judged as what stands at the run's files'
@@ -645,15 +782,7 @@ TEST(ScratchFiles, ASecondNameAnotherUserGaveAFileAtTheTurnsNameIsRefused) {
 // refuses, saying what stands there and what to do, and writes nothing.
 TEST(ScratchFiles, ATurnFileTheUserMayNotWriteIsGivenItsRightsBackOrRefused) {
   velk_test::ScratchFolder scratch;
-  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  const fs::path folder = scratch.path() / "own", turn = folder / "velkturn.lock";
-  fs::create_directory(folder);
-  velk_test::WriteBytes(turn, "");
-  if (::geteuid() == 0) {
-    for (const fs::path& p : {folder, turn})
-      ASSERT_EQ(::chown(p.c_str(), velk_test::PlainUid(), velk_test::PlainGid()), 0);
-  }
-  ASSERT_EQ(::chmod(turn.c_str(), 0400), 0);
+  const fs::path turn = PlainUsersTurnFile(scratch.path(), "own", 0400), folder = turn.parent_path();
   EXPECT_EQ(velk_test::AsPlainUser([&] {
               std::string said;
               analysis::RunFiles first(folder), second(folder);
@@ -686,4 +815,32 @@ TEST(ScratchFiles, ATurnFileTheUserMayNotWriteIsGivenItsRightsBackOrRefused) {
                       "run again.");
   EXPECT_EQ(LstatOf(turn).st_mode & 07777, 0400u);
   EXPECT_FALSE(fs::exists(analysis::TempInputFile(folder)));
+}
+
+// The user's own turn file that cannot be opened for writing for a reason
+// other than its rights (here a read-only mount of the file alone) is
+// refused, saying what stands there and what to do, and no input file is
+// written: runs never go on side by side without a word.
+TEST(ScratchFiles, ATurnFileThatCannotBeOpenedForAnotherReasonIsRefused) {
+  velk_test::ScratchFolder scratch;
+  const fs::path turn = PlainUsersTurnFile(scratch.path(), "own", 0600), folder = turn.parent_path();
+  const std::string said = velk_test::InPrivateMounts([&] {
+    if (::mount(turn.c_str(), turn.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, turn.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      return "skip: no read-only mount of one file: " + std::generic_category().message(errno);
+    return velk_test::AsPlainUser([&] {
+      Model model;
+      std::string why;
+      const short made = runtest::WriteInputFile(model.mesh, model.analysis, model.material, folder, why);
+      analysis::RunFiles first(folder), second(folder);
+      const bool both = first.TryTakeTurn() && second.TryTakeTurn();
+      return std::to_string(made) + " " + why + " | " + model.Changed() + " | " +
+             (both ? "both" : "not both") + " | " + std::to_string(fs::exists(analysis::TempInputFile(folder)));
+    });
+  });
+  if (said.rfind("skip:", 0) == 0) GTEST_SKIP() << said;
+  EXPECT_EQ(said, "0 " + turn.string() +
+                      " is a file of yours that this program cannot open for writing (Read-only file system), and "
+                      "runs take their turns on it: make it one you may read and write, or remove it. Then run "
+                      "again. |  | both | 0");
 }

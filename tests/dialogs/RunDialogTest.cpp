@@ -200,17 +200,19 @@ TEST_F(RunDialog, ARunWaitsForAnotherRunInItsFolderAndCancelEndsTheWait) {
   ASSERT_TRUE(other.TryTakeTurn());
   frmEigen dialog(globals::Analysis(), globals::Mesh(), globals::Material(), folder);
   dialog.show();
-  std::vector<std::string> seen;
+  std::vector<std::string> seen, tips;
   std::vector<ButtonStates> during;
   int yields = 0;
   dialog.SetYieldHook([&] {
     seen.push_back(dialog.ProgressText());
+    tips.push_back(dialog.form().processreport->toolTip().toStdString());
     during.push_back(States(dialog));
     if (++yields == 3) QTest::mouseClick(dialog.form().cmdCancel, Qt::LeftButton);
   });
   dialog.cmdApply_Click();
   EXPECT_EQ(yields, 3) << "the wait ends at the first look after the click";
   EXPECT_EQ(seen, std::vector<std::string>(3, "Waiting for another run in " + folder.string() + " to end..."));
+  EXPECT_EQ(tips, seen) << "the whole line under the pointer, however narrow the dialog";
   for (const ButtonStates& s : during) {
     EXPECT_FALSE(s.run);
     EXPECT_TRUE(s.cancel);
