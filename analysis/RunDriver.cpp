@@ -300,10 +300,11 @@ class Run {
   EigenResult eigen_;
 
   // The run's in-plane displacements and stresses, held apart from the
-  // model until all of them are known: until then the model keeps those it
-  // held before the run, so that a paint, a cancel or a failure in between
-  // finds them whole, and the buckled shape drawn from them and the mode
-  // shape mixes no two runs.
+  // model until all of them are known and then stored together: a paint, a
+  // cancel or a failure before that finds those the model held before the
+  // run, whole. A run cancelled or failed later, in the eigenvalue stage,
+  // leaves the new displacements and stresses beside the earlier run's mode
+  // shape and eigenvalue, which it does not touch.
   struct NodeDisplacement {
     long position;  // in the node collection
     float u, v;
