@@ -134,9 +134,14 @@ std::vector<Stretch> HolesOf(int fd, std::int64_t size) {
 void GiveBackReserved(int fd, const std::vector<Stretch>& holes, std::int64_t size, std::int64_t reserved) {
   constexpr int kPunch = FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE;
   for (const Stretch& hole : holes) ::fallocate(fd, kPunch, hole.from, hole.to - hole.from);
-  // Where no hole can be punched, cutting the file to its own size lets go
-  // of what was reserved past it.
-  if (reserved > size && ::fallocate(fd, kPunch, size, reserved - size) != 0) ::ftruncate(fd, size);
+  if (reserved <= size) return;
+  // Some file systems punch no hole past the end (ext4 does nothing there)
+  // and others keep what is reserved there through a cut to the same size:
+  // both, so that every one lets go of it.
+  ::fallocate(fd, kPunch, size, reserved - size);
+  if (::ftruncate(fd, size) != 0) {
+    // The contents are whole either way; only the room stays taken.
+  }
 }
 
 // EFBIG when the process may not write a file of `size` bytes.

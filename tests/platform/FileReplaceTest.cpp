@@ -984,83 +984,94 @@ TEST_F(FileReplaceSafetyTest, ADiskWithoutRoomForASecondFileHasTheTargetWrittenI
   EXPECT_EQ(said, "done 11 61 1 |" + noInode + "done 11 61 1 |" + noInode);
 }
 
+// What a save written in place that fails leaves of the disk, for a file of
+// two names (written in place) with and without a hole, failing before
+// anything was written, part way through the reservation, at a byte that
+// changed the file, at the flush, and (`full`, on a disk of 2 MiB) on a disk
+// that really fills up: "" where the file is byte for byte as it was and
+// holds as many blocks as before (and, where `disk`, the disk has as many
+// free blocks as before), else what differs.
+std::string DiskLeftBySaveFailures(const fs::path& folder, bool disk) {
+  using platform::DiskCall;
+  const auto freeBlocks = [&] {
+    struct statvfs fs {};
+    return ::statvfs(folder.c_str(), &fs) == 0 ? static_cast<long long>(fs.f_bfree) : -1LL;
+  };
+  const fs::path file = folder / "model.inp", other = folder / "other-name.inp";
+  // A file of `head` bytes, a hole of `hole` and `tail` bytes more.
+  const auto plant = [&](std::size_t head, std::size_t hole, std::size_t tail) {
+    fs::remove(file);
+    fs::remove(other);
+    WriteBytes(file, std::string(head, 'o'));
+    if (tail > 0) {
+      const platform::Descriptor fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+      const std::string end(tail, 't');
+      if (::pwrite(fd.get(), end.data(), end.size(), static_cast<off_t>(head + hole)) < 0) return std::string();
+    }
+    fs::create_hard_link(file, other);
+    return ReadBytes(file);
+  };
+  // A reservation that fills the disk after `room` bytes.
+  const auto fullDisk = [](std::int64_t room) -> platform::DiskFault {
+    return [room](DiskCall call, std::int64_t, std::size_t& length) {
+      if (call != DiskCall::Reserve) return 0;
+      length = static_cast<std::size_t>(room);
+      return ENOSPC;
+    };
+  };
+  struct Case {
+    const char* what;
+    std::size_t head, hole, tail, size;
+    platform::DiskFault fault;
+    const char* number;  // of the failure
+  };
+  const char *io = "57 ", *full = "61 ";
+  std::vector<Case> cases = {
+      {"at byte 0", 64 << 10, 0, 0, 1 << 20, FailOnce(DiskCall::Write, 0, EIO), io},
+      {"part way through the reservation", 64 << 10, 0, 0, 1 << 20, fullDisk(512 << 10), full},
+      {"at a byte that changed it", 64 << 10, 0, 0, 1 << 20, FailOnce(DiskCall::Write, 200 << 10, EIO), io},
+      {"with a hole, at byte 0", 64 << 10, 512 << 10, 64 << 10, 700 << 10, FailOnce(DiskCall::Write, 0, EIO), io},
+      {"with a hole, at a byte that changed it", 64 << 10, 512 << 10, 64 << 10, 700 << 10,
+       FailOnce(DiskCall::Write, 300 << 10, EIO), io},
+      {"with a hole, when the flush fails", 64 << 10, 512 << 10, 64 << 10, 640 << 10,
+       FailOnce(DiskCall::Flush, 0, EIO), io},
+  };
+  if (disk) cases.push_back({"on a disk that fills up", 64 << 10, 0, 0, 3 << 20, {}, full});
+  std::string said;
+  for (const Case& c : cases) {
+    const std::string old = plant(c.head, c.hole, c.tail);
+    if (old.empty()) return "no file planted";
+    const long long before = freeBlocks();
+    const blkcnt_t blocks = StatOf(file).st_blocks;
+    platform::SetDiskFaultForTests(c.fault);
+    const std::string outcome = Outcome(file, std::string(c.size, 'n'));
+    platform::SetDiskFaultForTests({});
+    if (outcome.rfind(std::string(c.number) + "Cannot write " + file.string(), 0) != 0)
+      said += std::string(c.what) + ": " + outcome + "\n";
+    if (ReadBytes(file) != old) said += std::string(c.what) + ": the file changed\n";
+    if (disk && freeBlocks() != before)
+      said += std::string(c.what) + ": " + std::to_string(before - freeBlocks()) + " blocks kept of the disk\n";
+    if (StatOf(file).st_blocks != blocks)
+      said += std::string(c.what) + ": the file holds " + std::to_string(StatOf(file).st_blocks) + " blocks, not " +
+              std::to_string(blocks) + "\n";
+  }
+  return said;
+}
+
 // A save written in place that fails gives the disk back what it took: the
 // room reserved for the new contents past the old size and in the old
-// file's holes, and what putting the old contents back filled in. On a
-// small disk of its own, for a file of two names (written in place) with and
-// without a hole, failing before anything was written, part way through
-// the reservation, at a byte that changed the file, and on a disk that
-// really fills up: the disk's free blocks and the file's own are as before
-// the save, the file byte for byte as it was.
+// file's holes, and what putting the old contents back filled in. The file's
+// own blocks are counted on the test's disk, which others share; the disk's
+// free blocks on a small disk of its own, where the tests may mount one.
 TEST_F(FileReplaceSafetyTest, AFailedWriteInPlaceGivesTheDiskBackItsRoom) {
-  const fs::path disk = dir_ / "disk";
+  const fs::path here = dir_ / "here", disk = dir_ / "disk";
+  fs::create_directory(here);
   fs::create_directory(disk);
+  EXPECT_EQ(DiskLeftBySaveFailures(here, false), "");
   const std::string said = velk_test::InPrivateMounts([&] {
     if (::mount("velk", disk.c_str(), "tmpfs", 0, "size=2m,mode=0755") != 0)
       return "skip: no small tmpfs: " + std::string(std::strerror(errno));
-    using platform::DiskCall;
-    const auto freeBlocks = [&] {
-      struct statvfs fs {};
-      return ::statvfs(disk.c_str(), &fs) == 0 ? static_cast<long long>(fs.f_bfree) : -1LL;
-    };
-    const fs::path file = disk / "model.inp", other = disk / "other-name.inp";
-    // A file of `head` bytes, a hole of `hole` and `tail` bytes more.
-    const auto plant = [&](std::size_t head, std::size_t hole, std::size_t tail) {
-      fs::remove(file);
-      fs::remove(other);
-      WriteBytes(file, std::string(head, 'o'));
-      if (tail > 0) {
-        const platform::Descriptor fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
-        const std::string end(tail, 't');
-        if (::pwrite(fd.get(), end.data(), end.size(), static_cast<off_t>(head + hole)) < 0) return std::string();
-      }
-      fs::create_hard_link(file, other);
-      return ReadBytes(file);
-    };
-    const auto fullDisk = [](std::int64_t room) -> platform::DiskFault {
-      return [room](DiskCall call, std::int64_t, std::size_t& length) {
-        if (call != DiskCall::Reserve) return 0;
-        length = static_cast<std::size_t>(room);
-        return ENOSPC;
-      };
-    };
-    struct Case {
-      const char* what;
-      std::size_t head, hole, tail, size;
-      platform::DiskFault fault;
-      const char* number;  // of the failure
-    };
-    const char *io = "57 ", *full = "61 ";
-    const Case cases[] = {
-        {"at byte 0", 64 << 10, 0, 0, 1 << 20, FailOnce(DiskCall::Write, 0, EIO), io},
-        {"part way through the reservation", 64 << 10, 0, 0, 1 << 20, fullDisk(512 << 10), full},
-        {"at a byte that changed it", 64 << 10, 0, 0, 1 << 20, FailOnce(DiskCall::Write, 200 << 10, EIO), io},
-        {"with a hole, at byte 0", 64 << 10, 512 << 10, 64 << 10, 700 << 10, FailOnce(DiskCall::Write, 0, EIO), io},
-        {"with a hole, at a byte that changed it", 64 << 10, 512 << 10, 64 << 10, 700 << 10,
-         FailOnce(DiskCall::Write, 300 << 10, EIO), io},
-        {"with a hole, when the flush fails", 64 << 10, 512 << 10, 64 << 10, 640 << 10,
-         FailOnce(DiskCall::Flush, 0, EIO), io},
-        {"on a disk that fills up", 64 << 10, 0, 0, 3 << 20, {}, full},
-    };
-    std::string said;
-    for (const Case& c : cases) {
-      const std::string old = plant(c.head, c.hole, c.tail);
-      if (old.empty()) return std::string("no file planted");
-      const long long before = freeBlocks();
-      const blkcnt_t blocks = StatOf(file).st_blocks;
-      platform::SetDiskFaultForTests(c.fault);
-      const std::string outcome = Outcome(file, std::string(c.size, 'n'));
-      platform::SetDiskFaultForTests({});
-      if (outcome.rfind(std::string(c.number) + "Cannot write " + file.string(), 0) != 0)
-        said += std::string(c.what) + ": " + outcome + "\n";
-      if (ReadBytes(file) != old) said += std::string(c.what) + ": the file changed\n";
-      if (freeBlocks() != before)
-        said += std::string(c.what) + ": " + std::to_string(before - freeBlocks()) + " blocks kept of the disk\n";
-      if (StatOf(file).st_blocks != blocks)
-        said += std::string(c.what) + ": the file holds " + std::to_string(StatOf(file).st_blocks) + " blocks, not " +
-                std::to_string(blocks) + "\n";
-    }
-    return said;
+    return DiskLeftBySaveFailures(disk, true);
   });
   if (Unavailable(said)) GTEST_SKIP() << said;
   EXPECT_EQ(said, "");
