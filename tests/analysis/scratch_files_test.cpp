@@ -818,29 +818,47 @@ TEST(ScratchFiles, ATurnFileTheUserMayNotWriteIsGivenItsRightsBackOrRefused) {
 }
 
 // The user's own turn file that cannot be opened for writing for a reason
-// other than its rights (here a read-only mount of the file alone) is
+// other than its rights (a disk that refuses it: read-only, or failing) is
 // refused, saying what stands there and what to do, and no input file is
-// written: runs never go on side by side without a word.
+// written: runs never go on side by side without a word. The disk's refusal
+// is a read-only mount of the file alone where the tests may mount, and
+// everywhere a system call filter that fails every open for reading and
+// writing.
 TEST(ScratchFiles, ATurnFileThatCannotBeOpenedForAnotherReasonIsRefused) {
   velk_test::ScratchFolder scratch;
   const fs::path turn = PlainUsersTurnFile(scratch.path(), "own", 0600), folder = turn.parent_path();
-  const std::string said = velk_test::InPrivateMounts([&] {
+  auto run = [&] {
+    Model model;
+    std::string why;
+    const short made = runtest::WriteInputFile(model.mesh, model.analysis, model.material, folder, why);
+    return std::to_string(made) + " " + why + " | " + model.Changed() + " | " +
+           std::to_string(fs::exists(analysis::TempInputFile(folder)));
+  };
+  // A failing disk gets the run's hint about its folder and disk instead of
+  // a plain "Then run again.".
+  auto refusal = [&](int err) {
+    return "0 " + turn.string() + " is a file of yours that this program cannot open for writing (" +
+           std::generic_category().message(err) +
+           "), and runs take their turns on it: make it one you may read and write, or remove it. " +
+           (err == EIO ? "The run writes its input file and listing into the folder " + folder.string() +
+                             ": check that folder and its disk, and run again."
+                       : std::string("Then run again.")) +
+           " |  | 0";
+  };
+  for (const int err : {EROFS, EIO}) {
+    const std::string said = velk_test::AsPlainUser(
+        [&] { return velk_test::FailReadWriteOpens(err) ? run() : std::string("skip"); });
+    if (said == "skip") GTEST_SKIP() << "no system call filter here";
+    EXPECT_EQ(said, refusal(err));
+  }
+  EXPECT_EQ(LstatOf(turn).st_mode & 07777, 0600u);
+
+  const std::string mounted = velk_test::InPrivateMounts([&] {
     if (::mount(turn.c_str(), turn.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
         ::mount(nullptr, turn.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
       return "skip: no read-only mount of one file: " + std::generic_category().message(errno);
-    return velk_test::AsPlainUser([&] {
-      Model model;
-      std::string why;
-      const short made = runtest::WriteInputFile(model.mesh, model.analysis, model.material, folder, why);
-      analysis::RunFiles first(folder), second(folder);
-      const bool both = first.TryTakeTurn() && second.TryTakeTurn();
-      return std::to_string(made) + " " + why + " | " + model.Changed() + " | " +
-             (both ? "both" : "not both") + " | " + std::to_string(fs::exists(analysis::TempInputFile(folder)));
-    });
+    return velk_test::AsPlainUser(run);
   });
-  if (said.rfind("skip:", 0) == 0) GTEST_SKIP() << said;
-  EXPECT_EQ(said, "0 " + turn.string() +
-                      " is a file of yours that this program cannot open for writing (Read-only file system), and "
-                      "runs take their turns on it: make it one you may read and write, or remove it. Then run "
-                      "again. |  | both | 0");
+  if (mounted.rfind("skip:", 0) == 0) GTEST_SKIP() << mounted;
+  EXPECT_EQ(mounted, refusal(EROFS));
 }

@@ -359,37 +359,65 @@ inline std::string InPrivateMounts(const std::function<std::string()>& f) {
       .Result();
 }
 
-// From now on, for good (meant for a child process), flock() fails with
-// ENOLCK, as on a network disk without its lock service; false where it
-// cannot be set (a processor this does not know, an emulator that does not
-// pass system call filters on).
-inline bool LockNoFiles() {
+// From now on, for good (meant for a child process), the system call `nr`
+// fails with `err` where `matches` (a filter program's tests on the call's
+// arguments, jumping 0 to fail and 1 past the failure) lets it, every other
+// call running as ever; false where it cannot be set (a processor this does
+// not know, an emulator that does not pass system call filters on).
+inline bool FailSystemCall(long nr, int err, std::vector<sock_filter> matches = {}) {
 #if defined(__x86_64__)
   constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
   constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
 #else
+  (void)nr, (void)err, (void)matches;
   return false;
 #endif
 #if defined(__x86_64__) || defined(__aarch64__)
-  sock_filter filter[] = {
+  std::vector<sock_filter> filter = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(nr), 0, 1),
   };
-  const sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-    return false;
+  // The jump over the failure when the call is another one: past the tests too.
+  filter.back().jf = static_cast<std::uint8_t>(1 + matches.size());
+  filter.insert(filter.end(), matches.begin(), matches.end());
+  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(err) & SECCOMP_RET_DATA)));
+  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+#endif
+}
+
+// From now on, for good (meant for a child process), flock() fails with
+// ENOLCK, as on a network disk without its lock service; false where it
+// cannot be set.
+inline bool LockNoFiles() {
+  if (!FailSystemCall(SYS_flock, ENOLCK)) return false;
   // An emulator may take the filter and still let the call through.
   const int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const bool refused = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == ENOLCK;
   if (fd >= 0) ::close(fd);
   return refused;
-#endif
+}
+
+// From now on, for good (meant for a child process), every open for reading
+// and writing fails with `err`, as on a disk that refuses them (EROFS: a
+// read-only one); opens for reading alone or writing alone run as ever.
+// False where it cannot be set.
+inline bool FailReadWriteOpens(int err) {
+  // The low word of the flags, the third argument: its access mode.
+  const std::uint32_t flags = offsetof(seccomp_data, args) + 2 * sizeof(std::uint64_t);
+  if (!FailSystemCall(SYS_openat, err,
+                      {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flags), BPF_STMT(BPF_ALU | BPF_AND | BPF_K, O_ACCMODE),
+                       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, O_RDWR, 0, 1)}))
+    return false;
+  const int fd = ::openat(AT_FDCWD, "/dev/null", O_RDWR | O_CLOEXEC);
+  const bool refused = fd < 0 && errno == err;
+  if (fd >= 0) ::close(fd);
+  return refused;
 }
 
 // One entry of a POSIX ACL: its tag (1 the owner, 2 a named user, 4 the
