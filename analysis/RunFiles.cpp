@@ -154,6 +154,14 @@ Turn OpenTurnFile(const std::filesystem::path& path) {
   return turn;
 }
 
+// Whether the turn's file open as `fd` carries the mark of a file that
+// others could open (kOthersCouldOpen), which a run that found it so wrote,
+// perhaps while this one waited.
+bool Marked(const platform::Descriptor& fd) {
+  struct stat st {};
+  return ::fstat(fd.get(), &st) == 0 && st.st_size > 0;
+}
+
 // Whether `path` still names the file open as `fd`: a turn's file removed
 // or made anew while its lock was waited for leaves the next run a new one
 // to lock.
@@ -186,13 +194,13 @@ void MakeAnew(const std::filesystem::path& path, Turn& turn) {
 // be someone else.
 std::string WaitingLine(const std::filesystem::path& folder, const std::filesystem::path& path, const Turn& turn) {
   struct stat st {};
-  if (::fstat(turn.file.get(), &st) != 0) st = {};
+  if (::fstat(turn.file.get(), &st) != 0) return "Waiting for another run in " + folder.string() + " to end...";
   if (const std::optional<platform::LockHolder> holder = platform::FindLockHolder(st);
       holder && holder->uid != ::geteuid())
     return "Waiting for user " + std::to_string(holder->uid) + " (process " + std::to_string(holder->pid) +
            "), who holds " + path.string() + ": no run can go on while that user holds it. Remove that file, and "
            "the run goes on...";
-  if (turn.othersOpened || st.st_size > 0)
+  if (turn.othersOpened || Marked(turn.file))
     return "Waiting for another run in " + folder.string() + " to end, or for whoever opened " + path.string() +
            " while others could open it, who can hold it as a run does: if no run of yours is under way there, "
            "remove that file, and the run goes on...";
@@ -249,7 +257,7 @@ bool RunFiles::Take(RunUi* waiting) {
     // Every run that holds the lock checks that the name still leads to
     // its file: a file made anew, or removed, by then is not the turn.
     if (!StillAtItsName(turn.file, TurnPath())) continue;
-    if (turn.othersOpened) MakeAnew(TurnPath(), turn);
+    if (turn.othersOpened || Marked(turn.file)) MakeAnew(TurnPath(), turn);
     break;
   }
   if (!shown.empty()) waiting->Progress("Creating Input File...");

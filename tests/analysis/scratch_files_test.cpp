@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -622,7 +623,28 @@ TEST(ScratchFiles, RightsThatChangeWhileARunHoldsTheTurnLetNoRunBesideIt) {
   second.EndTurn();
   ASSERT_TRUE(third.TryTakeTurn());
   EXPECT_EQ(LstatOf(turn).st_ino, anew.st_ino);
-  third.EndTurn();
+
+  // A run that waits on a file still the user's alone, which another run
+  // then finds open to others and marks: once it holds the file, it makes it
+  // anew all the same.
+  struct ActingUi : runtest::ScriptedRunUi {
+    std::function<void()> first, second;
+    void Yield() override {
+      ScriptedRunUi::Yield();
+      if (yields == 1) first();
+      if (yields == 2) second();
+    }
+  } acting;
+  acting.cancelAfterYields = 50;
+  acting.first = [&] {
+    EXPECT_EQ(::chmod(turn.c_str(), 0644), 0);
+    EXPECT_FALSE(second.TryTakeTurn());
+  };
+  acting.second = [&] { third.EndTurn(); };
+  ASSERT_TRUE(first.TakeTurn(acting));
+  EXPECT_NE(LstatOf(turn).st_ino, anew.st_ino) << "made anew by the run that waited";
+  EXPECT_EQ(LstatOf(turn).st_size, 0);
+  first.EndTurn();
   int files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder.path())) ++files;
   EXPECT_EQ(files, 1) << "nothing but the turn's file";
