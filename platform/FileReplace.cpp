@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -105,6 +106,17 @@ int Reserve(DiskFiles file, int fd, std::int64_t size) {
   }
   if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
   return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? errno : 0;
+}
+
+// ENOSPC where the disk under `fd` plainly has no room for `more` bytes, as
+// far as its free blocks tell (those kept for root count for root alone);
+// else 0. A reservation that would fail part way is then not begun: some
+// file systems keep a block of their own bookkeeping from one given back.
+int RoomFor(int fd, std::int64_t more) {
+  struct statvfs disk {};
+  if (more <= 0 || ::fstatvfs(fd, &disk) != 0 || disk.f_frsize == 0) return 0;
+  const fsblkcnt_t blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+  return static_cast<long double>(blocks) * disk.f_frsize < static_cast<long double>(more) ? ENOSPC : 0;
 }
 
 // A stretch of a file, from its first byte to one past its last.
@@ -522,6 +534,7 @@ void WriteInPlace(Target& t, std::string_view bytes, const char* why) {
   const auto largest = static_cast<std::int64_t>(std::max(old.size(), bytes.size()));
   const auto oldSize = static_cast<std::int64_t>(old.size());
   int err = SizeLimit(largest);
+  if (!err) err = RoomFor(fd, largest - static_cast<std::int64_t>(t.st.st_blocks) * 512);
   if (err) RaiseSystemError(err, "Cannot write " + name);
   // Taken before the reservation fills them, to be given back on a failure.
   const std::vector<Stretch> holes = HolesOf(fd, oldSize);

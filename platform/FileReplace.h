@@ -46,8 +46,9 @@ namespace platform {
 //   mounted on its own, a disk without a free inode or without room for a
 //   second copy, a second hard link, an owner, group, attribute or inode flag
 //   the user cannot give a new file): the file is written over in place. Its
-//   old contents are read first and kept in memory, the room for the new
-//   ones is reserved where the disk can, and when any write or the flush
+//   old contents are read first and kept in memory, a disk whose free
+//   blocks plainly cannot hold the new ones refuses at once, the room for
+//   them is reserved where the disk can, and when any write or the flush
 //   fails after the file was changed (a byte written that differs from the
 //   old one there, or its size) the old contents are put back whole and
 //   flushed before the failure is reported; a failure that changed nothing
