@@ -1,7 +1,6 @@
 #include "platform/FileReplace.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -214,17 +213,6 @@ int OpenFolderOf(const fs::path& name, const fs::path& path, Folder& folder) {
 // in a slash, which names the folder itself.
 std::string LeafOf(const fs::path& path) { return path.has_filename() ? path.filename().string() : "."; }
 
-// What the symbolic link `leaf` in `folder` points at: 0, or the errno of
-// why it cannot be read.
-int ReadLink(const Folder& folder, const std::string& leaf, fs::path& to) {
-  char text[PATH_MAX];
-  const ssize_t n = ::readlinkat(folder.fd.get(), leaf.c_str(), text, sizeof text);
-  if (n < 0) return errno;
-  if (static_cast<std::size_t>(n) == sizeof text) return ENAMETOOLONG;
-  to = std::string(text, static_cast<std::size_t>(n));
-  return 0;
-}
-
 // The file about to be replaced, if there is one, opened for writing and,
 // where the user may, for reading, and the folder it stands in.
 struct Target {
@@ -278,7 +266,7 @@ Target OpenTarget(const fs::path& name) {
     if (S_ISLNK(t.st.st_mode)) {
       CheckLinkToFollow(name, t.path, folder.path, folder.st, t.st);
       fs::path to;
-      if (const int err = ReadLink(folder, leaf, to)) RaiseSystemError(err, "Cannot write " + name.string());
+      if (const int err = ReadLinkAt(folder.fd.get(), leaf, to)) RaiseSystemError(err, "Cannot write " + name.string());
       t.path = to.is_absolute() ? to : t.path.parent_path() / to;
       continue;
     }

@@ -37,8 +37,8 @@ int StartAt(bool root, WalkedFolder& folder) {
   return ::fstat(folder.fd.get(), &folder.st) == 0 ? 0 : errno;
 }
 
-// What the link `name` in `folder` points at; 0, or the errno of why it
-// cannot be read.
+}  // namespace
+
 int ReadLinkAt(int folder, const std::string& name, fs::path& to) {
   char text[PATH_MAX];
   const ssize_t n = ::readlinkat(folder, name.c_str(), text, sizeof text);
@@ -47,8 +47,6 @@ int ReadLinkAt(int folder, const std::string& name, fs::path& to) {
   to = std::string(text, static_cast<std::size_t>(n));
   return 0;
 }
-
-}  // namespace
 
 int WalkToFolder(const fs::path& folder, const WayJudge& judge, WalkedFolder& walked) {
   WalkedFolder at;

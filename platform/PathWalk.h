@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "platform/Descriptor.h"
 
@@ -35,6 +36,10 @@ struct WalkedFolder {
   Descriptor fd;
   struct stat st {};
 };
+
+// What the symbolic link `name` in the folder open as `folder` points at:
+// 0, or the errno of why it cannot be read.
+int ReadLinkAt(int folder, const std::string& name, std::filesystem::path& to);
 
 // Walks to `folder` from / (or from the working folder for a relative
 // path), every name on the way judged by `judge`, a link's target walked in
