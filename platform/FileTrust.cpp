@@ -144,7 +144,11 @@ void CheckStillTheFileWritten(const fs::path& path, const struct stat& written) 
                         folder.string());
 }
 
-bool IsWayNobodyElseCanChange(const fs::path& folder) {
+namespace {
+
+// Whether nobody but the user and root can change what `folder` leads to
+// (IsWayNobodyElseCanChange), with `end` the fstat of the folder it leads to.
+bool WalkWayNobodyElseCanChange(const fs::path& folder, struct stat& end) {
   if (folder.empty()) return false;
   std::error_code ec;
   const fs::path absolute = fs::absolute(folder, ec);
@@ -162,15 +166,23 @@ bool IsWayNobodyElseCanChange(const fs::path& folder) {
   } catch (const Changeable&) {
     return false;
   }
-  return OfUserOrRoot(walked.st) && KeepsNamesOfUserAndRoot(walked.st);
+  end = walked.st;
+  return OfUserOrRoot(end) && KeepsNamesOfUserAndRoot(end);
+}
+
+}  // namespace
+
+bool IsWayNobodyElseCanChange(const fs::path& folder) {
+  struct stat end {};
+  return WalkWayNobodyElseCanChange(folder, end);
 }
 
 bool IsFolderOfUserAlone(const fs::path& folder) {
-  if (!IsWayNobodyElseCanChange(folder)) return false;
-  // An ACL with named entries shows its mask as the group bits of the mode:
-  // an entry that lets anyone else write shows as the group's write bit.
+  // The folder as the walk found it: an ACL with named entries shows its
+  // mask as the group bits of the mode, so an entry that lets anyone else
+  // write shows as the group's write bit.
   struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (!WalkWayNobodyElseCanChange(folder, st)) return false;
   if (Others(st.st_uid) || OthersMayWrite(st)) return false;
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
