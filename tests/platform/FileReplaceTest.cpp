@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include <filesystem>
@@ -1064,9 +1065,8 @@ std::string DiskLeftBySaveFailures(const fs::path& folder, bool disk) {
 // own blocks are counted on the test's disk, which others share; the disk's
 // free blocks on a small disk of its own, where the tests may mount one.
 TEST_F(FileReplaceSafetyTest, AFailedWriteInPlaceGivesTheDiskBackItsRoom) {
-  const fs::path here = dir_ / "here", disk = dir_ / "disk";
-  fs::create_directory(here);
-  fs::create_directory(disk);
+  const fs::path here = dir_ / "here", disk = dir_ / "disk", image = dir_ / "ext4.img", ext4 = dir_ / "ext4";
+  for (const fs::path& folder : {here, disk, ext4}) fs::create_directory(folder);
   EXPECT_EQ(DiskLeftBySaveFailures(here, false), "");
   const std::string said = velk_test::InPrivateMounts([&] {
     if (::mount("velk", disk.c_str(), "tmpfs", 0, "size=2m,mode=0755") != 0)
@@ -1074,7 +1074,18 @@ TEST_F(FileReplaceSafetyTest, AFailedWriteInPlaceGivesTheDiskBackItsRoom) {
     return DiskLeftBySaveFailures(disk, true);
   });
   if (Unavailable(said)) GTEST_SKIP() << said;
-  EXPECT_EQ(said, "");
+  EXPECT_EQ(said, "") << "on tmpfs";
+  // ext4 keeps what a reservation that failed part way took, and punches no
+  // hole past a file's end.
+  const std::string onExt4 = velk_test::InPrivateMounts([&] {
+    const std::string made = "truncate -s 4M '" + image.string() + "' && mkfs.ext4 -q -F '" + image.string() +
+                             "' >/dev/null 2>&1 && mount -o loop '" + image.string() + "' '" + ext4.string() +
+                             "' 2>/dev/null";
+    if (std::system(made.c_str()) != 0) return std::string("skip: no ext4 image can be mounted here");
+    return DiskLeftBySaveFailures(ext4, true);
+  });
+  if (Unavailable(onExt4)) GTEST_SKIP() << onExt4;
+  EXPECT_EQ(onExt4, "") << "on ext4";
 }
 
 // The inode flags a plain write keeps (chattr +A +d here) go with the new
