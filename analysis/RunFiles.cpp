@@ -1,13 +1,17 @@
 #include "analysis/RunFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,7 +49,7 @@ enum class Lock { Taken, Busy, None };
 struct Turn {
   platform::Descriptor file;
   Lock lock = Lock::None;
-  int err = 0;                 // why a file that was opened could not be locked
+  int err = 0;                 // why a file that was opened could not be locked, or why none could be made
   bool othersOpened = false;   // others could open it at some time: it is to be made anew
 };
 
@@ -109,15 +113,39 @@ platform::NameRefused Unopenable(const std::filesystem::path& path, int err) {
                                    "remove it");
 }
 
+// Whether `err`, which kept a turn file from being made where nothing
+// stands, is one that making the input file beside it meets too, and then
+// says what is wrong: a folder that is missing or not one, or where the user
+// may not create files, a read-only disk, a way to the folder too long or
+// looping.
+bool InputFileMeetsItToo(int err) {
+  return err == ENOENT || err == ENOTDIR || err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG ||
+         err == ELOOP;
+}
+
+// The refusal of a run whose turn file cannot be made at `path` for the
+// reason `err`: without that file, runs would go side by side.
+platform::NameRefused Unmakeable(const std::filesystem::path& path, int err) {
+  std::string why = std::generic_category().message(err);
+  // The system's words leave out that a disk with room can have no inode left.
+  if (err == ENOSPC) why += ": no room, or no free inode, for a new file";
+  return platform::NameRefused(platform::FileErrorNumber(err),
+                               path.string() + " cannot be made (" + why +
+                                   "), and runs take their turns on that file: without it, two runs could go side "
+                                   "by side");
+}
+
 // The turn's file at `path`, the user's own, made where nothing stands;
 // never opened through a link, nor when anything else stands there
 // (platform::CheckKeepable raises). The user's own file that cannot be
 // opened for the turn gets its rights back or is refused, saying why: runs
 // would otherwise go on with no turns at all. A file that others could open
 // is made the user's alone at once and marked so (kOthersCouldOpen); it is
-// made anew only once a run holds its lock. Not valid when no file can be
-// had there (a missing folder, one where no file can be made): making the
-// run's files then says why.
+// made anew only once a run holds its lock. Not valid, with the reason in
+// `err`, when no file can be had there for a reason that making the run's
+// input file meets too and then says (InputFileMeetsItToo); any other reason
+// (no room or inode on the disk, a quota, an I/O error) is refused, saying
+// why.
 Turn OpenTurnFile(const std::filesystem::path& path) {
   Turn turn;
   struct stat st {};
@@ -127,7 +155,11 @@ Turn OpenTurnFile(const std::filesystem::path& path) {
     turn.file = OpenForTurns(path);
     if (turn.file.valid()) break;
     const int err = errno;
-    if (::lstat(path.c_str(), &st) != 0) return turn;  // nothing stands there
+    if (::lstat(path.c_str(), &st) != 0) {  // nothing stands there
+      if (!InputFileMeetsItToo(err)) throw Unmakeable(path, err);
+      turn.err = err;
+      return turn;
+    }
     platform::CheckKeepable(path, st);
     if ((err == EACCES || err == EPERM) && GiveBackRights(path)) {
       turn.file = OpenForTurns(path);
@@ -189,17 +221,42 @@ void MakeAnew(const std::filesystem::path& path, Turn& turn) {
   turn.othersOpened = false;
 }
 
+// Removes the files that a run killed while it made the turn file anew left
+// in `folder` under the names mkostemp gives them (the turn file's name, a
+// dot and six letters or digits). Only a run that holds the turn makes such
+// names, so the run that holds it now finds only leftovers there; it removes
+// only the user's own regular files with one name, and never follows a link.
+void RemoveLeftovers(const std::filesystem::path& folder) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return;  // a folder the user may write but not read keeps them
+  const std::string turnName = "velkturn.lock.";
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != turnName.size() + 6 || name.substr(0, turnName.size()) != turnName) continue;
+    if (!std::all_of(name.begin() + turnName.size(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+      continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid() && st.st_nlink == 1)
+      ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
+  }
+}
+
 // The progress line of a run that waits for the turn on `turn` in `folder`:
 // on whom it waits, where that can be told, and what to do where that may
 // be someone else.
 std::string WaitingLine(const std::filesystem::path& folder, const std::filesystem::path& path, const Turn& turn) {
   struct stat st {};
   if (::fstat(turn.file.get(), &st) != 0) return "Waiting for another run in " + folder.string() + " to end...";
-  if (const std::optional<platform::LockHolder> holder = platform::FindLockHolder(st);
-      holder && holder->uid != ::geteuid())
-    return "Waiting for user " + std::to_string(holder->uid) + " (process " + std::to_string(holder->pid) +
+  if (const std::optional<platform::LockHolder> holder = platform::FindFlockHolder(st);
+      holder && holder->uid != ::geteuid()) {
+    // The user as `ls -l` names an owner, with the number the name stands for.
+    const std::string uid = std::to_string(holder->uid), pid = "process " + std::to_string(holder->pid);
+    return "Waiting for user " + (holder->user.empty() ? uid + " (" + pid : holder->user + " (" + uid + ", " + pid) +
            "), who holds " + path.string() + ": no run can go on while that user holds it. Remove that file, and "
            "the run goes on...";
+  }
   if (turn.othersOpened || Marked(turn.file))
     return "Waiting for another run in " + folder.string() + " to end, or for whoever opened " + path.string() +
            " while others could open it, who can hold it as a run does: if no run of yours is under way there, "
@@ -230,6 +287,7 @@ bool RunFiles::Take(RunUi* waiting) {
   for (;;) {
     turn = Turn();
     refused_ = nullptr;
+    unmade_ = nullptr;
     try {
       if (!folder_.empty()) turn = OpenTurnFile(TurnPath());
     } catch (const platform::NameRefused&) {
@@ -258,6 +316,7 @@ bool RunFiles::Take(RunUi* waiting) {
     // its file: a file made anew, or removed, by then is not the turn.
     if (!StillAtItsName(turn.file, TurnPath())) continue;
     if (turn.othersOpened || Marked(turn.file)) MakeAnew(TurnPath(), turn);
+    RemoveLeftovers(folder_);
     break;
   }
   if (!shown.empty()) waiting->Progress("Creating Input File...");
@@ -265,6 +324,8 @@ bool RunFiles::Take(RunUi* waiting) {
     lock_ = std::move(turn.file);
   else if (turn.file.valid())
     noLocks_ = turn.err;  // a disk that locks no files
+  else if (turn.err != 0)
+    unmade_ = std::make_exception_ptr(Unmakeable(TurnPath(), turn.err));
   turn_ = true;
   return true;
 }
@@ -273,6 +334,7 @@ void RunFiles::EndTurn() {
   turn_ = false;
   noLocks_ = 0;
   refused_ = nullptr;
+  unmade_ = nullptr;
   lock_.Close();  // the system lets the lock go with the last descriptor
 }
 
@@ -308,6 +370,13 @@ std::unique_ptr<platform::TextFile> RunFiles::MakeInput() {
     fd = platform::MakeFileAnew(InputPath());
   } catch (const platform::NameRefused& refused) {
     Refuse(refused, InputPath());
+  }
+  if (unmade_) {
+    // The input file was made where the turn file could not be (the folder
+    // came back, or its rights changed, meanwhile): without a turn, the run
+    // goes no further, and leaves no file it did not finish.
+    if (StillAtItsName(fd, InputPath())) ::unlink(InputPath().c_str());
+    std::rethrow_exception(unmade_);
   }
   platform::Descriptor kept(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
   if (!kept.valid()) platform::RaiseSystemError(errno, "Cannot open " + InputPath().string());

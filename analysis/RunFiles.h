@@ -42,14 +42,19 @@ class RunFiles {
   // it and what to do), and the wait yields and tests Cancel between tries;
   // false when Cancel ended the wait ("Process Interrupted..."). A wait
   // whose file no longer stands at the turn's name goes on with the file
-  // there. A turn that cannot be locked (a folder that is missing or where
-  // no file can be made, a disk that locks no files) is taken without a
-  // lock: making the files then says what is wrong, and reading the input
+  // there. The run that holds the turn removes the files a run killed while
+  // it made the turn file anew left under names of their own. Only a disk
+  // that locks no files lets runs go on without a lock: reading the input
   // back still refuses a file this run did not write, naming a run of
-  // another window as the likely cause where the disk locks no files. What
-  // stands at the turn's name other than the user's own file of one name is
-  // refused by MakeInput, and so is that file when it cannot be opened for
-  // writing and its rights cannot be given back.
+  // another window as the likely cause. A turn file that cannot be made is
+  // refused by MakeInput, saying why (no room or inode on its disk, a quota,
+  // an I/O error); where making the input file meets the same reason (a
+  // folder that is missing or where no file can be made, a read-only disk),
+  // making it says what is wrong instead, and an input file made all the
+  // same is removed and the run refused. What stands at the turn's name
+  // other than the user's own file of one name is refused by MakeInput, and
+  // so is that file when it cannot be opened for writing and its rights
+  // cannot be given back.
   bool TakeTurn(RunUi& ui);
   // Takes the turn only when no other run holds it; false when one does.
   bool TryTakeTurn();
@@ -80,7 +85,8 @@ class RunFiles {
   platform::Descriptor lock_;
   bool turn_ = false;
   int noLocks_ = 0;              // the error of a disk that locks no files, when the turn met one
-  std::exception_ptr refused_;   // what stands at the turn's name, when it is refused
+  std::exception_ptr refused_;   // what stands at the turn's name, or why nothing can be made there, when refused
+  std::exception_ptr unmade_;    // why no turn file can be made, where making the input file meets it too
   platform::Descriptor written_;  // the input file as written
 };
 

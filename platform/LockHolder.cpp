@@ -1,12 +1,15 @@
 #include "platform/LockHolder.h"
 
+#include <pwd.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -25,9 +28,26 @@ std::optional<uid_t> EffectiveUser(pid_t pid) {
   return std::nullopt;
 }
 
+// The name of user `uid` in the user database, as `ls -l` shows an owner;
+// empty where it has none, or cannot be read.
+std::string UserName(uid_t uid) {
+  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
+  for (;;) {
+    passwd entry {};
+    passwd* found = nullptr;
+    const int err = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
+    if (err == ERANGE && buffer.size() < (1u << 20)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    return err == 0 && found && found->pw_name ? std::string(found->pw_name) : std::string();
+  }
+}
+
 }  // namespace
 
-std::optional<LockHolder> FindLockHolder(const struct stat& st) {
+std::optional<LockHolder> FindFlockHolder(const struct stat& st) {
   std::ifstream locks("/proc/locks");
   // "1: FLOCK  ADVISORY  WRITE 10915 fe:00:10953003 0 EOF"; a lock that
   // waits is listed as "1: -> FLOCK ..." and holds nothing.
@@ -37,6 +57,7 @@ std::optional<LockHolder> FindLockHolder(const struct stat& st) {
     std::string number, kind, mode, access, device;
     long pid = 0;
     if (!(fields >> number >> kind >> mode >> access >> pid >> device)) continue;
+    if (kind != "FLOCK") continue;
     unsigned major = 0, minor = 0;
     unsigned long long inode = 0;
     if (std::sscanf(device.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
@@ -44,7 +65,7 @@ std::optional<LockHolder> FindLockHolder(const struct stat& st) {
     // A holder outside this process's view of processes is listed as 0.
     if (pid <= 0 || pid == ::getpid()) continue;
     if (const std::optional<uid_t> uid = EffectiveUser(static_cast<pid_t>(pid)))
-      return LockHolder{static_cast<pid_t>(pid), *uid};
+      return LockHolder{static_cast<pid_t>(pid), *uid, UserName(*uid)};
   }
   return std::nullopt;
 }

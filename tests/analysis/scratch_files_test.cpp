@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,7 +27,6 @@
 
 #include "analysis/SolverInputFile.h"
 #include "platform/Descriptor.h"
-#include "platform/LockHolder.h"
 #include "tests/analysis/ValidationModels.h"
 #include "tests/platform/FileTestSupport.h"
 
@@ -104,6 +105,19 @@ fs::path PlainUsersTurnFile(const fs::path& scratch, const char* name, mode_t mo
   }
   EXPECT_EQ(::chmod(turn.c_str(), mode), 0);
   return turn;
+}
+
+// From now on, for good (meant for a child process), every open that may
+// make a file and does not block, as the turn file alone is opened, fails
+// with `err`; false where that cannot be set.
+bool FailMakingWithoutBlocking(int err) {
+  constexpr std::uint32_t kMaking = O_CREAT | O_NONBLOCK;
+  const std::uint32_t flags = offsetof(seccomp_data, args) + 2 * sizeof(std::uint64_t);
+  return velk_test::FailSystemCall(SYS_openat, err,
+                                   {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flags),
+                                    BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kMaking),
+                                    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kMaking, 0, 1)}) &&
+         !platform::Descriptor(::open("/dev/null", O_RDONLY | kMaking | O_CLOEXEC)).valid();
 }
 
 }  // namespace
@@ -520,12 +534,38 @@ TEST(ScratchFiles, AnotherUserCannotHoldTheUsersRuns) {
 
 // The user's turn file that others could open (0644, left so by a restore
 // or by hand), which another user opened then and holds: the run waits,
-// saying which user holds the file and what to do; once the user removes it,
-// the run goes on, on a file made anew, the user's alone.
+// saying which user holds the file, by name where the user database has
+// one, and what to do; once the user removes it, the run goes on, on a file
+// made anew, the user's alone. A lock of another kind (fcntl, lockf), which
+// holds no run, never gets its holder named.
 TEST(ScratchFiles, ARunThatAnotherUserHoldsSaysWhoAndWhatToDo) {
   velk_test::ScratchFolder scratch;
   const velk_test::TeamFolder team(scratch.path());  // only for its second user
   if (team.path.empty()) GTEST_SKIP() << "only root can run a second user";
+  // Where the system lists its locks, the line names the holder; elsewhere
+  // it says who may hold the file.
+  const bool listed = std::ifstream("/proc/locks").good();
+  const fs::path own = PlainUsersTurnFile(scratch.path(), "own", 0600);
+  const platform::Descriptor root(::open(own.c_str(), O_RDONLY | O_CLOEXEC));
+  struct flock whole {};
+  whole.l_type = F_RDLCK;
+  ASSERT_EQ(::fcntl(root.get(), F_SETLK, &whole), 0);
+  auto waitingLine = [&](bool runOfTheUsersHolds) {
+    return velk_test::AsPlainUser([&] {
+      analysis::RunFiles first(own.parent_path()), second(own.parent_path());
+      runtest::ScriptedRunUi ui;
+      ui.cancelAfterYields = 3;
+      if ((runOfTheUsersHolds && !first.TryTakeTurn()) || second.TakeTurn(ui)) return std::string("no wait");
+      return ui.progress.front();
+    });
+  };
+  EXPECT_EQ(waitingLine(true), "Waiting for another run in " + own.parent_path().string() + " to end...");
+  ASSERT_EQ(::flock(root.get(), LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(waitingLine(false), listed ? "Waiting for user root (0, process " + std::to_string(::getpid()) +
+                                             "), who holds " + own.string() + ": no run can go on while that user "
+                                             "holds it. Remove that file, and the run goes on..."
+                                       : "Waiting for another run in " + own.parent_path().string() + " to end...");
+
   const fs::path turn = PlainUsersTurnFile(scratch.path(), "bin", 0644), folder = turn.parent_path();
   ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
   const ino_t opened = LstatOf(turn).st_ino;
@@ -543,9 +583,6 @@ TEST(ScratchFiles, ARunThatAnotherUserHoldsSaysWhoAndWhatToDo) {
   ::close(held[1]);
   ::close(release[0]);
   ASSERT_TRUE(AwaitSignal(held[0]));
-  // Where the system lists its locks, the line names the holder; elsewhere
-  // (a lock list this process cannot see) it says who may hold the file.
-  const bool listed = platform::FindLockHolder(LstatOf(turn)).has_value();
   // The user reads the line and removes the file it names.
   struct RemovingUi : runtest::ScriptedRunUi {
     fs::path named;
@@ -569,9 +606,11 @@ TEST(ScratchFiles, ARunThatAnotherUserHoldsSaysWhoAndWhatToDo) {
   EXPECT_EQ(holder.Result(), "held");
   ::close(held[0]);
   ::close(release[1]);
+  const passwd* other = ::getpwuid(velk_test::TeamFolder::kOther);
+  const std::string otherId = std::to_string(velk_test::TeamFolder::kOther);
   const std::string says =
-      listed ? "Waiting for user " + std::to_string(velk_test::TeamFolder::kOther) + " (process " +
-                   std::to_string(holder.pid()) + "), who holds " + turn.string() +
+      listed ? "Waiting for user " + (other ? other->pw_name + (" (" + otherId + ", ") : otherId + " (") +
+                   "process " + std::to_string(holder.pid()) + "), who holds " + turn.string() +
                    ": no run can go on while that user holds it. Remove that file, and the run goes on... | "
                    "Creating Input File..."
              : "Waiting for another run in " + folder.string() + " to end, or for whoever opened " + turn.string() +
@@ -883,4 +922,88 @@ TEST(ScratchFiles, ATurnFileThatCannotBeOpenedForAnotherReasonIsRefused) {
   });
   if (mounted.rfind("skip:", 0) == 0) GTEST_SKIP() << mounted;
   EXPECT_EQ(mounted, refusal(EROFS));
+}
+
+// A turn file that cannot be made where nothing stands at its name (a disk
+// with no free inode, a failing one) refuses the run, saying why and what
+// to do, though the input file could still be made (with no free inode, by
+// removing the old one first): runs never go side by side on a disk that
+// locks. So is a reason that making the input file meets too, when that
+// file is made all the same. A system call filter fails the making of the
+// turn file alone, which alone is opened without blocking; where the tests
+// may mount, a small disk with no free inode left is the real thing.
+TEST(ScratchFiles, ATurnFileThatCannotBeMadeRefusesTheRun) {
+  velk_test::ScratchFolder folder;
+  const fs::path turn = folder.path() / "velkturn.lock";
+  const std::string saying = " cannot be made (", then = "), and runs take their turns on that file: without it, two "
+                                                         "runs could go side by side. ";
+  auto full = [&](const fs::path& at) {
+    return "0 " + (at / "velkturn.lock").string() + saying +
+           "No space left on device: no room, or no free inode, for a new file" + then + "The disk that holds " +
+           at.string() + " is full: free space on it and run again. | ";
+  };
+  const std::pair<int, std::string> cases[] = {
+      {ENOSPC, full(folder.path())},
+      {EIO, "0 " + turn.string() + saying + "Input/output error" + then +
+                "The run writes its input file and listing into the folder " + folder.path().string() +
+                ": check that folder and its disk, and run again. | "},
+      {EACCES, "0 " + turn.string() + saying + "Permission denied" + then + "Then run again. | "}};
+  for (const auto& [err, says] : cases) {
+    const std::string said = velk_test::Child(
+                                 [&, err = err] {
+                                   if (!FailMakingWithoutBlocking(err)) return std::string("skip");
+                                   Model model;
+                                   std::string why;
+                                   const short made = runtest::WriteInputFile(model.mesh, model.analysis,
+                                                                              model.material, folder.path(), why);
+                                   return std::to_string(made) + " " + why + " | " + model.Changed();
+                                 },
+                                 std::nullopt)
+                                 .Result();
+    if (said == "skip") GTEST_SKIP() << "no system call filter here";
+    EXPECT_EQ(said, says);
+    EXPECT_FALSE(fs::exists(analysis::TempInputFile(folder.path()))) << says;
+    EXPECT_FALSE(fs::exists(turn));
+  }
+
+  const fs::path disk = folder.path() / "disk";
+  fs::create_directory(disk);
+  const std::string onIt = velk_test::InPrivateMounts([&] {
+    if (::mount("velk", disk.c_str(), "tmpfs", 0, "size=64k,nr_inodes=4") != 0)
+      return "skip: no small disk of its own: " + std::generic_category().message(errno);
+    velk_test::WriteBytes(analysis::TempInputFile(disk), "the last run's");
+    for (int k = 0; k < 100 && platform::Descriptor(::creat((disk / std::to_string(k)).c_str(), 0600)).valid(); ++k) {
+    }
+    Model model;
+    std::string why;
+    const short made = runtest::WriteInputFile(model.mesh, model.analysis, model.material, disk, why);
+    return std::to_string(made) + " " + why + " | " + model.Changed() +
+           velk_test::ReadBytes(analysis::TempInputFile(disk));
+  });
+  if (onIt.rfind("skip:", 0) == 0) GTEST_SKIP() << onIt;
+  EXPECT_EQ(onIt, full(disk) + "the last run's");
+}
+
+// A run killed while it made the turn file anew leaves that file under a
+// name of its own, the turn file's, a dot and six letters or digits: the
+// next run to hold the turn removes every such file of the user's, and
+// nothing else.
+TEST(ScratchFiles, ARunThatHoldsTheTurnRemovesTheFilesAKilledRunLeft) {
+  velk_test::ScratchFolder folder;
+  const fs::path at = folder.path();
+  for (const char* left : {"velkturn.lock.a1B2c3", "velkturn.lock.ZZ0099"}) velk_test::WriteBytes(at / left, "");
+  std::vector<fs::path> kept = {at / "velkturn.lock.a1B2c", at / "velkturn.lock.a1B2c3d", at / "velkturn.lock.a1-2c3"};
+  for (const fs::path& p : kept) velk_test::WriteBytes(p, "");
+  kept.push_back(at / "velkturn.lock.link01");
+  fs::create_symlink(kept[0], kept.back());
+  if (::geteuid() == 0) {
+    kept.push_back(at / "velkturn.lock.others");
+    velk_test::WriteBytes(kept.back(), "");
+    ASSERT_EQ(::chown(kept.back().c_str(), velk_test::PlainUid(), velk_test::PlainGid()), 0);
+  }
+  analysis::RunFiles run(at);
+  ASSERT_TRUE(run.TryTakeTurn());
+  EXPECT_FALSE(fs::exists(at / "velkturn.lock.a1B2c3"));
+  EXPECT_FALSE(fs::exists(at / "velkturn.lock.ZZ0099"));
+  for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(p))) << p;
 }
