@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -53,9 +55,13 @@ class TitledMessageBox : public QMessageBox {
   }
 
  private:
+  // The width Qt has just fixed for the box's text is its minimum width, not
+  // width(): while a window manager's configure of the shown box is on its
+  // way, width() can still be the window's old and narrower one, and a box
+  // pinned to its title's width from that would cut its text.
   void WidenForTitle() {
-    const int wanted = WindowWidthForTitle(windowTitle());
-    if (width() < wanted) setFixedWidth(wanted);
+    const int wanted = std::max(minimumWidth(), WindowWidthForTitle(windowTitle()));
+    if (wanted != minimumWidth()) setFixedWidth(wanted);
   }
 };
 
