@@ -44,7 +44,6 @@ using guide::kNumber;
 using guide::Match;
 using guide::NumberedSteps;
 using guide::OneLine;
-using guide::QuotedBoxes;
 using guide::Section;
 using guide::SourceFile;
 
@@ -55,7 +54,7 @@ constexpr double kFewPercent = 3.0;
 
 // The number in a group of Match, NaN when the match failed.
 double Number(const std::vector<std::string>& m, std::size_t group) {
-  return group < m.size() ? std::stod(m[group]) : std::nan("");
+  return group < m.size() && !m[group].empty() ? std::stod(m[group]) : std::nan("");
 }
 
 // The eigenvalue a box text shows ("Eigenvalue of 3.1792E+02" gives 317.92).
@@ -84,24 +83,6 @@ std::pair<int, int> ChangedColumns(const QImage& a, const QImage& b) {
   return last < 0 ? std::pair{0, 0} : std::pair{first, last + 1};
 }
 
-struct Extent {
-  double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
-  bool Left(const model::Nodeb& n) const { return std::fabs(n.xcoord() - x0) < 1e-3; }
-  bool Right(const model::Nodeb& n) const { return std::fabs(n.xcoord() - x1) < 1e-3; }
-  bool Bottom(const model::Nodeb& n) const { return std::fabs(n.ycoord() - y0) < 1e-3; }
-  bool Top(const model::Nodeb& n) const { return std::fabs(n.ycoord() - y1) < 1e-3; }
-};
-Extent ModelExtent() {
-  Extent e;
-  for (const model::Nodeb& n : globals::Mesh().Nodes()) {
-    e.x0 = std::min(e.x0, double(n.xcoord()));
-    e.x1 = std::max(e.x1, double(n.xcoord()));
-    e.y0 = std::min(e.y0, double(n.ycoord()));
-    e.y1 = std::max(e.y1, double(n.ycoord()));
-  }
-  return e;
-}
-
 // The node where the mode shape deflects most, by its x.
 double CrestX() {
   double largest = 0, x = 0;
@@ -116,7 +97,7 @@ double CrestX() {
 // Every node of the right edge carries the load of its strip, half at the
 // corners, and no other node a load.
 void ExpectStripLoads(double edgeLoad, const std::string& where) {
-  const Extent e = ModelExtent();
+  const auto e = guide::ModelExtent();
   for (const model::Nodeb& n : globals::Mesh().Nodes()) {
     const double expected = !e.Right(n) ? 0 : (e.Bottom(n) || e.Top(n)) ? edgeLoad / 2 : edgeLoad;
     EXPECT_NEAR(n.XLoad(), expected, 1e-6) << where << ", node " << n.ID();
@@ -137,12 +118,7 @@ class FirstAnalysis : public guide::GuideTest {
     window->Paint();
     return window->Surface()->grabFramebuffer();
   }
-  void Trigger(const std::string& path) {
-    QAction* command = guide::MenuCommand(*window->menuBar(), path);
-    ASSERT_NE(command, nullptr) << path;
-    command->trigger();
-    QApplication::processEvents();
-  }
+  void Trigger(const std::string& path) { Do({{guide::Action::kMenu, path}}); }
 };
 
 // ------------------------------------------------------------ the README
@@ -150,27 +126,24 @@ class FirstAnalysis : public guide::GuideTest {
 TEST_F(FirstAnalysis, TheReadmePlateGivesTheEigenvalueItStatesNearTheTextbookValue) {
   const std::string section = Section(SourceFile("README.md"), "## A first analysis");
   ASSERT_FALSE(section.empty()) << "README.md has no section \"A first analysis\"";
-  const auto steps = NumberedSteps(section);
+  const auto steps = NumberedSteps(section, "README.md");
   const std::string text = OneLine(section);
-  ASSERT_EQ(QuotedBoxes(steps.at(5)).size(), 1u) << "step 5 quotes the box of its run";
 
   Follow(steps, 1, 5);
   ASSERT_TRUE(globals::Analysis().HasResult());
   ASSERT_FALSE(globals::Analysis().EigenValueNotConverged) << "the options as a first start has them converge";
   const double eigenvalue = globals::Analysis().EigenValue;
   model::Mesh& mesh = globals::Mesh();
-  const Extent e = ModelExtent();
+  const auto e = guide::ModelExtent();
 
   // Step 1: the plate it lays, the web as it stays, and no stiffener.
-  const auto laid = Match(steps.at(1), "lays a " + kNumber + " x " + kNumber + " plate of ([0-9]+) x ([0-9]+) elements");
-  ASSERT_FALSE(laid.empty()) << steps.at(1);
-  EXPECT_DOUBLE_EQ(e.x1 - e.x0, Number(laid, 1));
-  EXPECT_DOUBLE_EQ(e.y1 - e.y0, Number(laid, 2));
-  EXPECT_EQ(mesh.Nodes().NumberNodesX(), Number(laid, 3) + 1);
-  EXPECT_EQ(mesh.Nodes().NumberNodesY(), Number(laid, 4) + 1);
-  const auto web = Match(steps.at(1), "the web stays " + kNumber + " high, " + kNumber + " thick");
-  ASSERT_FALSE(web.empty()) << steps.at(1);
-  EXPECT_DOUBLE_EQ(e.y1 - e.y0, Number(web, 1));
+  const auto laid = Said(steps, 1, "lays a " + kNumber + " x " + kNumber + " plate of ([0-9]+) x ([0-9]+) elements");
+  EXPECT_DOUBLE_EQ(e.x1 - e.x0, Number(laid, 1)) << laid[0];
+  EXPECT_DOUBLE_EQ(e.y1 - e.y0, Number(laid, 2)) << laid[0];
+  EXPECT_EQ(mesh.Nodes().NumberNodesX(), Number(laid, 3) + 1) << laid[0];
+  EXPECT_EQ(mesh.Nodes().NumberNodesY(), Number(laid, 4) + 1) << laid[0];
+  const auto web = Said(steps, 1, "the web stays " + kNumber + " high, " + kNumber + " thick");
+  EXPECT_DOUBLE_EQ(e.y1 - e.y0, Number(web, 1)) << web[0];
   for (const model::fourNode& plate : mesh.fourNodes()) EXPECT_FLOAT_EQ(plate.Thickness(), float(Number(web, 2)));
   EXPECT_EQ(mesh.twoNodes().MaxvID(), 0) << "a flange with a zero box has none";
 
@@ -184,20 +157,21 @@ TEST_F(FirstAnalysis, TheReadmePlateGivesTheEigenvalueItStatesNearTheTextbookVal
     EXPECT_EQ(n.XTDir() != 0, e.Left(n)) << "the left edge bears the load: node " << n.ID();
     heldInY += n.YTDir() != 0;
   }
-  EXPECT_EQ(heldInY, 1) << "one node stops the plate sliding";
+  const auto held = Said(steps, 3, "([a-z]+) node stops the plate sliding");
+  EXPECT_EQ(heldInY, guide::CountWord(held[1])) << held[0];
 
   // Step 4: the loads are the strips of a stress, the stress the Stress tab
   // shows, and the plate widens freely: nothing across.
-  const auto strip = Match(steps.at(4), "its strip of the edge \\(" + kNumber + " wide, " + kNumber +
-                                            " thick; half a strip at a corner\\): a stress of " + kNumber);
-  ASSERT_FALSE(strip.empty()) << steps.at(4);
+  const auto strip = Said(steps, 4, "its strip of the edge \\(" + kNumber + " wide, " + kNumber +
+                                       " thick; half a strip at a corner\\): a stress of " + kNumber);
+  ASSERT_FALSE(strip[0].empty());
   const double stress = Number(strip, 3);
-  EXPECT_DOUBLE_EQ(Number(strip, 1), (e.y1 - e.y0) / (mesh.Nodes().NumberNodesY() - 1)) << "the strip's width";
-  EXPECT_FLOAT_EQ(float(Number(strip, 2)), mesh.fourNodes().Item(1).Thickness()) << "the strip's thickness";
-  ExpectStripLoads(-stress * Number(strip, 1) * Number(strip, 2), "step 4");
-  const auto sx = Match(steps.at(5), "shows SX ([-0-9.E+]+) at every node");
-  ASSERT_FALSE(sx.empty()) << steps.at(5);
-  EXPECT_DOUBLE_EQ(Number(sx, 1), -stress);
+  EXPECT_DOUBLE_EQ(Number(strip, 1), (e.y1 - e.y0) / (mesh.Nodes().NumberNodesY() - 1)) << strip[0];
+  EXPECT_FLOAT_EQ(float(Number(strip, 2)), mesh.fourNodes().Item(1).Thickness()) << strip[0];
+  ExpectStripLoads(-stress * Number(strip, 1) * Number(strip, 2), strip[0]);
+  const auto sx = Said(steps, 5, "shows SX ([-0-9.E+]+) at every node");
+  ASSERT_FALSE(sx[0].empty());
+  EXPECT_DOUBLE_EQ(Number(sx, 1), -stress) << sx[0];
   for (const model::Nodeb& n : mesh.Nodes()) {
     EXPECT_NEAR(n.Sx(), Number(sx, 1), 1e-5) << n.ID();
     EXPECT_NEAR(n.Sy(), 0.0, 1e-5) << n.ID();
@@ -229,6 +203,7 @@ TEST_F(FirstAnalysis, TheReadmePlateGivesTheEigenvalueItStatesNearTheTextbookVal
   EXPECT_NEAR(Number(stated, 1), above, 0.05 + 1e-9) << "the README's agreement";
 
   // One half-wave each way: the plate bulges to one side, most at its centre.
+  const auto bent = Said(steps, 6, "bent in one half-wave");
   double largest = 0, centre = 0, lowest = 0, highest = 0;
   for (const model::Nodeb& n : mesh.Nodes()) {
     const double w = n.zcoord();
@@ -238,26 +213,19 @@ TEST_F(FirstAnalysis, TheReadmePlateGivesTheEigenvalueItStatesNearTheTextbookVal
     if (std::fabs(n.xcoord() - (e.x0 + e.x1) / 2) < 1e-3 && std::fabs(n.ycoord() - (e.y0 + e.y1) / 2) < 1e-3)
       centre = w;
   }
-  EXPECT_LT(std::min(-lowest, highest), 1e-6 * std::fabs(largest)) << "w changes sign";
+  EXPECT_LT(std::min(-lowest, highest), 1e-6 * std::fabs(largest)) << "w changes sign, not " << bent[0];
   EXPECT_NEAR(centre, largest, 1e-6) << "the largest deflection is the centre's";
 
   // Step 6: from the left the shape stands out of the plate's edge by the
   // magnified deflection; Zoom All looks straight on again.
   const QImage straight = Frame();
   Follow(steps, 6, 6);
-  const auto magnification = Match(steps.at(6), "\"Out-of-plane Magnification Factor\" " + kNumber);
-  ASSERT_FALSE(magnification.empty()) << steps.at(6);
+  const auto magnification = Said(steps, 6, "\"Out-of-plane Magnification Factor\" " + kNumber);
   EXPECT_FLOAT_EQ(globals::View().OptionOutpMagFactor, float(Number(magnification, 1)));
-  const std::vector<guide::Action> six = guide::ReadStep(steps.at(6));
-  const std::string show = six.front().text;
-  ASSERT_EQ(show, "Results > Show Buckled Shape") << "step 6 starts by showing the shape";
+  const std::string show = Said(steps, 6, "^Results > Show Buckled Shape")[0];
   Trigger(show);
   EXPECT_TRUE(Frame() == straight) << "after Zoom All, the plain plate straight on as before the run";
-  const auto leftView = Match(steps.at(6), "toolbar's [^\"]*\"([^\"]+)\"");
-  ASSERT_FALSE(leftView.empty());
-  QAction* left = guide::ToolbarButton(*window, leftView[1]);
-  ASSERT_NE(left, nullptr) << leftView[1];
-  left->trigger();
+  Do({{guide::Action::kToolbar, Said(steps, 6, "toolbar's [^\"0-9]*\"([^\"]+)\"")[1]}});
   const QImage plain = Frame();
   Trigger(show);
   const QImage buckled = Frame();
@@ -272,16 +240,14 @@ TEST_F(FirstAnalysis, TheReadmePlateGivesTheEigenvalueItStatesNearTheTextbookVal
   // Step 7: the same plate twice as fine each way, its loads shared out by
   // the strip rule, comes closer to the textbook, from above.
   const std::string seven = steps.at(7);
-  const auto again = Match(seven, "Do steps ([0-9]+) to ([0-9]+) again with ([A-Za-z ]+?) ([0-9]+),");
-  ASSERT_FALSE(again.empty()) << seven;
+  const auto again = Said(steps, 7, "Do steps ([0-9]+) to ([0-9]+) again with ([A-Za-z ]+?) ([0-9]+),");
   guide::Changes finer;
   const int n = std::stoi(again[4]);
   for (const std::string& label : {std::string("Longitudinal"), std::string("Transverse")})
     if (again[3].find(label) != std::string::npos) finer.boxes[label] = again[4];
   EXPECT_EQ(finer.boxes.size(), 2u) << "twice as fine each way: " << again[3];
-  const auto loads = Match(seven, kNumber + " on the right edge, " + kNumber + " at its corners");
-  ASSERT_FALSE(loads.empty()) << seven;
-  EXPECT_TRUE(Match(seven, "the stress times its strip, t b / n, half at a corner").size() == 1) << seven;
+  const auto loads = Said(steps, 7, kNumber + " on the right edge, " + kNumber + " at its corners");
+  Said(steps, 7, "the stress times its strip, t b / n, half at a corner");
   EXPECT_DOUBLE_EQ(Number(loads, 1), -stress * t * b / n) << "the strip rule";
   EXPECT_DOUBLE_EQ(Number(loads, 2), Number(loads, 1) / 2) << "half at a corner";
   finer.edgeLoad = loads[1];
@@ -291,17 +257,16 @@ TEST_F(FirstAnalysis, TheReadmePlateGivesTheEigenvalueItStatesNearTheTextbookVal
     prompter.QueueAnswer((*a)[1] == "OK" ? platform::Answer::Ok : platform::Answer::No);
   prompter.Clear();
   Follow(steps, std::stoi(again[1]), std::stoi(again[2]), finer);
-  ExpectStripLoads(Number(loads, 1), "step 7");
-  const std::vector<std::string> box = QuotedBoxes(seven);
-  ASSERT_EQ(box.size(), 1u) << seven;
+  ExpectStripLoads(Number(loads, 1), loads[0]);
+  const auto box = Said(steps, 7, "The box says \"(Eigenvalue of [^\"]+)\"");
   ASSERT_FALSE(prompter.prompts().empty());
-  EXPECT_EQ(prompter.prompts().back(), box[0]) << "the box of step 7";
+  EXPECT_EQ(prompter.prompts().back(), box[1]) << "the box of step 7";
   const double fine = globals::Analysis().EigenValue;
   EXPECT_GT(fine, textbook);
-  const auto lower = Match(seven, "([0-9.]+) % lower");
-  ASSERT_FALSE(lower.empty()) << seven;
+  const auto lower = Said(steps, 7, "([0-9.]+) % lower: the result of step 5 moved by less than a few %");
   EXPECT_NEAR(Number(lower, 1), 100 * (eigenvalue - fine) / eigenvalue, HalfLastDigit(lower[1]) + 1e-9);
-  EXPECT_LT(Number(lower, 1), kFewPercent) << "step 7 says the result of step 5 holds";
+  EXPECT_LT(Number(lower, 1), kFewPercent) << lower[0];
+  ExpectEveryWordRead(steps);
 }
 
 // ------------------------------------------------------------ the generator's defaults
@@ -316,11 +281,10 @@ std::vector<ListedBox> ListedDefaults(QDialog& generator, const std::string& lis
   std::vector<ListedBox> listed;
   const std::regex sentence("(?:^|\\. |- )([A-Z][A-Za-z0-9 ]*?): (.*?)(?=\\. [A-Z]|\\. -|\\.$|$)");
   for (auto s = std::sregex_iterator(list.begin(), list.end(), sentence); s != std::sregex_iterator(); ++s) {
-    std::vector<std::string> tabs;
     const std::string names = (*s)[1];
     const std::regex joint(" and ");
-    for (auto t = std::sregex_token_iterator(names.begin(), names.end(), joint, -1); t != std::sregex_token_iterator(); ++t)
-      tabs.push_back(*t);
+    const std::vector<std::string> tabs(std::sregex_token_iterator(names.begin(), names.end(), joint, -1),
+                                        std::sregex_token_iterator());
     const std::string entries = (*s)[2];
     for (const std::string& tab : tabs) {
       QWidget* page = guide::ShowPage(generator, tab);
@@ -328,7 +292,8 @@ std::vector<ListedBox> ListedDefaults(QDialog& generator, const std::string& lis
         ADD_FAILURE() << "the generator has no tab " << tab;
         continue;
       }
-      const std::set<std::string> headings = guide::Headings(*page);
+      std::set<std::string> headings;  // the labels that head boxes
+      for (const guide::LabelledBox& b : guide::LabelledBoxes(*page)) headings.insert(b.heading);
       const std::regex group("[^;]+");
       for (auto g = std::sregex_iterator(entries.begin(), entries.end(), group); g != std::sregex_iterator(); ++g) {
         std::string heading;
@@ -358,12 +323,12 @@ std::vector<ListedBox> ListedDefaults(QDialog& generator, const std::string& lis
 
 TEST_F(FirstAnalysis, TheGeneratorStartsWithTheDefaultsTheDocumentLists) {
   const std::string menus = Section(SourceFile("doc/using.md"), "## The menus");
-  const auto described = NumberedSteps(menus);
+  const auto described = NumberedSteps(menus, "doc/using.md");
   ASSERT_TRUE(described.count(1)) << "doc/using.md describes no generator";
   const std::string generator = described.at(1);
   const auto list = Match(generator, "A new start shows it: (.*)$");
   ASSERT_FALSE(list.empty()) << generator;
-  const std::string path = guide::ReadStep(generator).front().text;
+  const std::string path = guide::ReadStep(generator).at(0).text;
 
   auto inGenerator = [&](const std::function<void(QDialog&)>& act) {
     QAction* command = guide::MenuCommand(*window->menuBar(), path);
@@ -407,7 +372,7 @@ TEST_F(FirstAnalysis, TheGeneratorStartsWithTheDefaultsTheDocumentLists) {
   const auto kept = Match(generator, "after the README's plate its flanges show " + kNumber + " and Beam Length " +
                                          kNumber + ", also after ([A-Za-z]+ > [A-Za-z ]+?),");
   ASSERT_FALSE(kept.empty()) << generator;
-  Follow(NumberedSteps(Section(SourceFile("README.md"), "## A first analysis")), 1, 1);
+  Follow(NumberedSteps(Section(SourceFile("README.md"), "## A first analysis"), "README.md"), 1, 1);
   auto keepsThePlate = [&](QDialog& d) {
     for (const char* tab : {"End 1", "End 2"})
       for (const char* flange : {"Top Flange", "Bottom Flange"})
@@ -452,8 +417,8 @@ class GirderExample : public FirstAnalysis {
     example = Section(iteration, "### An example: a girder pressed at one end");
     lowest = OneLine(Section(iteration, "### The lowest mode"));
     finer = OneLine(Section(iteration, "### A finer mesh"));
-    steps = NumberedSteps(example);
-    ASSERT_EQ(steps.size(), 4u) << "doc/using.md's girder takes four steps";
+    steps = NumberedSteps(example, "doc/using.md");
+    ASSERT_TRUE(steps.size() == 4u && !HasFailure()) << "doc/using.md's girder takes four steps, numbered 1 to 4";
     // The remedy the README gives, where it says to apply it.
     const auto cycles = Match(readme, "with Max\\. Cycle ([0-9]+) \\(([A-Za-z]+ > [A-Za-z ]+), ([A-Za-z]+) tab\\)");
     ASSERT_FALSE(cycles.empty()) << readme;
@@ -477,12 +442,11 @@ class GirderExample : public FirstAnalysis {
   // The loads are the strips of the stress step 3 names, on the web's
   // thickness and depth it gives.
   void ExpectWebStrips() {
-    const std::string three = steps.at(3);
-    const auto web = Match(three, "The web is " + kNumber + " thick and its nodes span the " + kNumber + " between");
-    const auto rule = Match(three, "the strips of a stress of " + kNumber + " \\(" + kNumber + " x " + kNumber +
-                                       " / ([0-9]+), half at a flange\\)");
-    ASSERT_FALSE(web.empty() || rule.empty()) << three;
-    const Extent e = ModelExtent();
+    const auto web = Said(steps, 3, "The web is " + kNumber + " thick and its nodes span the " + kNumber + " between");
+    const auto rule = Said(steps, 3, "the strips of a stress of " + kNumber + " \\(" + kNumber + " x " + kNumber +
+                                         " / ([0-9]+), half at a flange\\)");
+    ASSERT_FALSE(web[0].empty() || rule[0].empty());
+    const auto e = guide::ModelExtent();
     const long ny = globals::Mesh().Nodes().NumberNodesY() - 1;
     EXPECT_DOUBLE_EQ(Number(web, 2), e.y1 - e.y0);
     for (const model::fourNode& plate : globals::Mesh().fourNodes())
@@ -493,7 +457,7 @@ class GirderExample : public FirstAnalysis {
   }
 
   std::string readme, example, lowest, finer;
-  std::map<int, std::string> steps;
+  guide::Steps steps;
   std::string maxCycle, optionMenu, optionTab;
 };
 
@@ -504,10 +468,9 @@ class GirderExample : public FirstAnalysis {
 TEST_F(GirderExample, TheDocumentedRemediesConvergeWhereTheDefaultsDoNot) {
   const std::string text = OneLine(example);
   Follow(steps, 1, 1);
-  const auto laid = Match(steps.at(1), "\\(([0-9]+) x ([0-9]+) elements\\)");
-  ASSERT_FALSE(laid.empty()) << steps.at(1);
-  EXPECT_EQ(globals::Mesh().Nodes().NumberNodesX(), Number(laid, 1) + 1);
-  EXPECT_EQ(globals::Mesh().Nodes().NumberNodesY(), Number(laid, 2) + 1);
+  const auto laid = Said(steps, 1, "\\(([0-9]+) x ([0-9]+) elements\\)");
+  EXPECT_EQ(globals::Mesh().Nodes().NumberNodesX(), Number(laid, 1) + 1) << laid[0];
+  EXPECT_EQ(globals::Mesh().Nodes().NumberNodesY(), Number(laid, 2) + 1) << laid[0];
 
   // Run before it is held, and before it is loaded: the boxes say what is
   // missing, in the words the README quotes.
@@ -524,8 +487,7 @@ TEST_F(GirderExample, TheDocumentedRemediesConvergeWhereTheDefaultsDoNot) {
   prompter.Clear();
   Follow(steps, 3, 4);
   ExpectWebStrips();
-  const auto strips = Match(steps.at(3), "/ ([0-9]+), half at a flange");
-  ASSERT_FALSE(strips.empty()) << steps.at(3);
+  const auto strips = Said(steps, 3, "/ ([0-9]+), half at a flange");
   EXPECT_EQ(Number(strips, 1), globals::Mesh().Nodes().NumberNodesY() - 1) << "the web's strips on this mesh";
   const auto defaults = Match(text, "With the options as they start the box says \"([^\"]+)\"");
   ASSERT_FALSE(defaults.empty()) << text;
@@ -549,6 +511,10 @@ TEST_F(GirderExample, TheDocumentedRemediesConvergeWhereTheDefaultsDoNot) {
   ASSERT_FALSE(shown.empty()) << text;
   EXPECT_EQ(RunFrom(defaults[1].substr(std::string("Eigenvalue of ").size(), 10)), shown[1]);
   EXPECT_FALSE(globals::Analysis().EigenValueNotConverged);
+  // The converged mode's crest lies nearer the end step 3 names than the middle.
+  const auto buckles = Said(steps, 3, "the eigenvalue is the stress at which the web buckles at End ([12])\\.$");
+  const auto e = guide::ModelExtent();
+  EXPECT_LT(std::fabs(CrestX() - (buckles[1] == "1" ? e.x0 : e.x1)), (e.x1 - e.x0) / 2) << buckles[0];
   const auto cycles = Match(text, "from the estimate " + kNumber + " with Max\\. Cycle ([0-9]+) it says \"([^\"]+)\"");
   ASSERT_FALSE(cycles.empty()) << text;
   EXPECT_EQ(cycles[2], maxCycle) << "the README's Max. Cycle";
@@ -556,6 +522,7 @@ TEST_F(GirderExample, TheDocumentedRemediesConvergeWhereTheDefaultsDoNot) {
   ASSERT_EQ(globals::Analysis().MaxCycle, std::stoi(cycles[2]));
   EXPECT_EQ(RunFrom(cycles[1]), cycles[3]);
   EXPECT_FALSE(globals::Analysis().EigenValueNotConverged);
+  ExpectEveryWordRead(steps);
 }
 
 // From an estimate above the buckling load the run, and both remedies,
@@ -630,7 +597,7 @@ TEST_F(GirderExample, AFinerMeshMovesTheGirderResultUntilItConverges) {
     EXPECT_EQ(RunFrom(run[1]), r.box);
     EXPECT_FALSE(globals::Analysis().EigenValueNotConverged);
     r.value = globals::Analysis().EigenValue;
-    const Extent e = ModelExtent();
+    const auto e = guide::ModelExtent();
     EXPECT_LE(e.x1 - CrestX(), Number(crest, 1) + 1e-3) << "the crest near End 2";
     if (k > 0) {
       ASSERT_FALSE(r.change.empty());
@@ -661,6 +628,22 @@ TEST_F(GirderExample, AFinerMeshMovesTheGirderResultUntilItConverges) {
   ASSERT_FALSE(said.empty()) << readme;
   EXPECT_EQ(said[1], high[1]) << "the README's figure";
   EXPECT_EQ(said[2] + " x " + said[3], high[2] + " x " + high[3]);
+}
+
+// ------------------------------------------------------------ the reader
+
+// What no action of a step takes is left, with its sentence: a tick's
+// "instead of", a load in a sentence of its own. A step out of its place,
+// or missing, fails naming it.
+TEST(GuideReader, LeavesWhatNoActionTakesAndNamesStepsOutOfPlace) {
+  const std::string tick = "Set Property, tick \"Set X Displacement to\" instead of \"Set Z Displacement to\", Apply.";
+  const std::string step = tick + " Click the top-right one; Set Property: -0.5, Apply. Give it -0.75.";
+  std::vector<guide::Span> read;
+  guide::ReadStep(step, &read);
+  EXPECT_EQ(guide::Unread(step, read),
+            (std::vector<std::string>{"\"Set Z Displacement to\" in \"" + tick + "\"", "-0.75 in \"Give it -0.75.\""}));
+  EXPECT_NONFATAL_FAILURE(guide::NumberedSteps("1. Run.\n3. Close.\n", "Page"), "Page has step 3 where step 2 belongs");
+  EXPECT_NONFATAL_FAILURE(guide::NumberedSteps("1. Run.\n", "Page").at(2), "Page has no step 2");
 }
 
 // ------------------------------------------------------------ the modal limit

@@ -3,7 +3,8 @@
 // sentences and done in the main window as a person does them: the menu
 // commands, tabs, boxes, ticks and buttons are found by the texts the pages
 // quote or name, and the nodes by the edges and corners they name. What the
-// window has no control for fails the test, naming the text.
+// window has no control for fails the test, naming the text, and so does a
+// quoted text or number of a step that no action and no check of the test read.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -20,6 +21,8 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -75,22 +78,39 @@ inline std::string OneLine(const std::string& text) {
   return a == std::string::npos ? std::string() : one.substr(a, b - a + 1);
 }
 
-// The numbered steps of a text ("1. " at a line's start, with the indented
-// lines that continue it), each made one line, by number.
-inline std::map<int, std::string> NumberedSteps(const std::string& text) {
+// The numbered steps of one page, by number, and the page, for the failures
+// that name them.
+struct Steps : std::map<int, std::string> {
+  std::string page;
+  // Step `n`; a missing one fails, naming it, and reads as an empty step.
+  const std::string& at(int n) const {
+    static const std::string none;
+    if (!count(n)) ADD_FAILURE() << page << " has no step " << n;
+    return count(n) ? find(n)->second : none;
+  }
+};
+
+// The numbered steps of a text of `page` ("1. " at a line's start, with the
+// indented lines that continue it), each made one line. They run 1, 2, 3:
+// a step out of its place fails, naming it, as it would mislead a reader.
+inline Steps NumberedSteps(const std::string& text, const std::string& page) {
   static const std::regex start("^([0-9]+)\\. (.*)$");
-  std::map<int, std::string> steps;
+  Steps steps{{}, page};
   std::istringstream lines(text);
   std::string line;
-  int open = 0;  // the step that indented lines continue, 0 for none
+  int open = 0, last = 0;  // the step that indented lines continue (0 for none), the last one
   while (std::getline(lines, line)) {
     std::smatch m;
-    if (std::regex_match(line, m, start))
-      steps[open = std::stoi(m[1])] = m[2];
-    else if (open && !line.empty() && line[0] == ' ')
+    if (std::regex_match(line, m, start)) {
+      open = std::stoi(m[1]);
+      if (open != last + 1)
+        ADD_FAILURE() << page << " has step " << open << " where step " << last + 1 << " belongs: " << line;
+      steps[last = open] = m[2];
+    } else if (open && !line.empty() && line[0] == ' ') {
       steps[open] += " " + line;
-    else
+    } else {
       open = 0;
+    }
   }
   for (auto& step : steps) step.second = OneLine(step.second);
   return steps;
@@ -104,22 +124,34 @@ inline std::vector<std::string> Match(const std::string& text, const std::string
   return {m.begin(), m.end()};
 }
 
-// Every "Eigenvalue of ..." box text quoted in `text`, in order.
-inline std::vector<std::string> QuotedBoxes(const std::string& text) {
-  static const std::regex box("\"(Eigenvalue of [0-9]\\.[0-9]{4}E[+-][0-9]{2}( \\(did not converge\\))?)\"");
-  std::vector<std::string> found;
-  for (auto m = std::sregex_iterator(text.begin(), text.end(), box); m != std::sregex_iterator(); ++m)
-    found.push_back((*m)[1]);
-  return found;
-}
-
-// The number a word of the pages names ("nine", "three"); -1 if none.
-inline int CountWord(const std::string& word) {
+// The number a word of the pages names ("nine", "Three"); -1 if none.
+inline int CountWord(std::string word) {
   static const char* const words[] = {"zero", "one", "two", "three", "four", "five", "six", "seven",
                                       "eight", "nine", "ten", "eleven", "twelve", "thirteen"};
+  if (!word.empty()) word[0] = char(std::tolower(static_cast<unsigned char>(word[0])));
   for (int k = 0; k < 14; ++k)
     if (word == words[k]) return k;
   return -1;
+}
+
+// Where a phrase of a step lies: its first character and one past its last.
+using Span = std::pair<std::size_t, std::size_t>;
+
+// What a step says that no span of `taken` holds: each quoted text, number
+// and counting word, with the sentence it is in. A reader acts on all of
+// them, so the test acts on or checks each.
+inline std::vector<std::string> Unread(const std::string& step, const std::vector<Span>& taken) {
+  static const std::regex said("\"[^\"]*\"|-?[0-9]+(?:\\.[0-9]+)?(?:E[+-][0-9]+)?|\\b([A-Za-z]+)\\b");
+  std::vector<std::string> unread;
+  for (auto m = std::sregex_iterator(step.begin(), step.end(), said); m != std::sregex_iterator(); ++m) {
+    const std::size_t from = m->position(0), to = from + m->length(0);
+    if ((*m)[1].matched && CountWord((*m)[1]) < 0) continue;
+    if (std::any_of(taken.begin(), taken.end(), [&](Span s) { return s.first <= from && to <= s.second; })) continue;
+    const std::size_t start = step.rfind(". ", from), end = step.find(". ", to);
+    const std::size_t first = start == std::string::npos ? 0 : start + 2;
+    unread.push_back(m->str() + " in \"" + step.substr(first, end == std::string::npos ? end : end + 1 - first) + "\"");
+  }
+  return unread;
 }
 
 // ------------------------------------------------------------ the window's controls
@@ -133,29 +165,19 @@ inline std::string Plain(QString text) {
   return text.toStdString();
 }
 
-// The visible menu command at `path` ("Analysis > Run"), or null.
+// The visible menu command at `path` ("Analysis > Run"), or the one of that
+// name in any menu ("Set Property"); null when there is none, or more.
 inline QAction* MenuCommand(QMenuBar& bar, const std::string& path) {
   const std::size_t gt = path.find(" > ");
-  if (gt == std::string::npos) return nullptr;
-  const std::string menu = path.substr(0, gt), item = path.substr(gt + 3);
+  const bool named = gt != std::string::npos;
+  const std::string menu = named ? path.substr(0, gt) : "", item = named ? path.substr(gt + 3) : path;
+  std::vector<QAction*> found;
   for (QAction* m : bar.actions()) {
-    if (!m->isVisible() || !m->menu() || Plain(m->text()) != menu) continue;
+    if (!m->isVisible() || !m->menu() || (named && Plain(m->text()) != menu)) continue;
     for (QAction* a : m->menu()->actions())
-      if (a->isVisible() && !a->isSeparator() && Plain(a->text()) == item) return a;
+      if (a->isVisible() && !a->isSeparator() && Plain(a->text()) == item) found.push_back(a);
   }
-  return nullptr;
-}
-
-// The path of the one visible menu command named `item`, or empty.
-inline std::string MenuPathOf(QMenuBar& bar, const std::string& item) {
-  std::vector<std::string> paths;
-  for (QAction* m : bar.actions()) {
-    if (!m->isVisible() || !m->menu()) continue;
-    for (QAction* a : m->menu()->actions())
-      if (a->isVisible() && !a->isSeparator() && Plain(a->text()) == item)
-        paths.push_back(Plain(m->text()) + " > " + item);
-  }
-  return paths.size() == 1 ? paths[0] : std::string();
+  return found.size() == 1 ? found[0] : nullptr;
 }
 
 inline QAction* ToolbarButton(frmMenu& window, const std::string& text) {
@@ -211,14 +233,6 @@ inline std::vector<LabelledBox> LabelledBoxes(QWidget& within) {
   return found;
 }
 
-// The labels within `within` that head boxes.
-inline std::set<std::string> Headings(QWidget& within) {
-  std::set<std::string> headings;
-  for (const LabelledBox& b : LabelledBoxes(within))
-    if (!b.heading.empty()) headings.insert(b.heading);
-  return headings;
-}
-
 // The boxes labelled `label`, under `heading` when one is given.
 inline std::vector<QLineEdit*> BoxesLabelled(QWidget& within, const std::string& label,
                                             const std::string& heading = {}) {
@@ -253,16 +267,43 @@ inline QPushButton* ButtonLabelled(QWidget& within, const std::string& text) {
   return nullptr;
 }
 
+// ------------------------------------------------------------ the model
+
+// The model's extent, and a margin round its nodes less than half their
+// spacing, for boxes and clicks that take the nodes named and no others.
+struct Extent {
+  double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30, margin = 0;
+  bool Left(const model::Nodeb& n) const { return std::fabs(n.xcoord() - x0) < 1e-3; }
+  bool Right(const model::Nodeb& n) const { return std::fabs(n.xcoord() - x1) < 1e-3; }
+  bool Bottom(const model::Nodeb& n) const { return std::fabs(n.ycoord() - y0) < 1e-3; }
+  bool Top(const model::Nodeb& n) const { return std::fabs(n.ycoord() - y1) < 1e-3; }
+};
+inline Extent ModelExtent() {
+  const model::Nodes& nodes = globals::Mesh().Nodes();
+  Extent e;
+  for (const model::Nodeb& n : nodes) {
+    e.x0 = std::min(e.x0, double(n.xcoord()));
+    e.x1 = std::max(e.x1, double(n.xcoord()));
+    e.y0 = std::min(e.y0, double(n.ycoord()));
+    e.y1 = std::max(e.y1, double(n.ycoord()));
+  }
+  const double dx = (e.x1 - e.x0) / std::max(1L, long(nodes.NumberNodesX()) - 1);
+  const double dy = (e.y1 - e.y0) / std::max(1L, long(nodes.NumberNodesY()) - 1);
+  e.margin = 0.4 * std::min(dx, dy);
+  return e;
+}
+
 // ------------------------------------------------------------ the steps
 
 // What a step says to do, in the order it says it.
 struct Action {
   enum Kind {
-    kMenu,         // text: the command's path
+    kMenu,         // text: the command's path, or its name alone
     kToolbar,      // text: the button's text
     kDrag,         // text: the edge ("left"...); count: its nodes, -1 if unsaid
     kDragOthers,   // count: how many edges the step has not boxed yet
     kClick,        // text: the corner ("bottom-left")
+    // From here on, what is done in the open dialog.
     kTab,          // text: the tab's title
     kSet,          // items: the label phrases; value: their value
     kTick,         // items: the tick boxes' texts; alone: the others untick
@@ -282,34 +323,23 @@ struct Action {
   std::size_t at = 0;  // where in the step it is said
 };
 
-inline bool IsDialogStep(const Action& a) {
-  switch (a.kind) {
-    case Action::kTab:
-    case Action::kSet:
-    case Action::kTick:
-    case Action::kStaysTicked:
-    case Action::kValue:
-    case Action::kButton:
-    case Action::kBoxSays:  // the message box of a press inside the dialog
-      return true;
-    default:
-      return false;
-  }
-}
+// The message box of a press inside a dialog is one of its steps too.
+inline bool IsDialogStep(const Action& a) { return a.kind >= Action::kTab; }
 
 // The box the pages call the estimate: the README names it "Estimated".
 inline const std::string kEstimateBox = "Estimated";
 
-// Reads one step: every phrase that says to do something, in the step's order.
-inline std::vector<Action> ReadStep(const std::string& step) {
+// Reads one step: every phrase that says to do something, in the step's order;
+// where they lie is added to `read`, when given.
+inline std::vector<Action> ReadStep(const std::string& step, std::vector<Span>* read = nullptr) {
   std::vector<Action> actions;
-  std::vector<std::pair<std::size_t, std::size_t>> taken;
+  std::vector<Span> taken;
   auto each = [&](const std::string& pattern, auto make) {
     const std::regex r(pattern);
     for (auto m = std::sregex_iterator(step.begin(), step.end(), r); m != std::sregex_iterator(); ++m) {
       const std::size_t from = m->position(0), to = from + m->length(0);
       const bool overlaps = std::any_of(taken.begin(), taken.end(),
-                                        [&](auto span) { return from < span.second && span.first < to; });
+                                        [&](Span span) { return from < span.second && span.first < to; });
       if (overlaps) continue;
       taken.emplace_back(from, to);
       make(*m, from);
@@ -322,44 +352,36 @@ inline std::vector<Action> ReadStep(const std::string& step) {
   const std::string words = "[A-Z][A-Za-z]*(?: [A-Z0-9][A-Za-z0-9]*)*";
   const std::string quoted = "\"([^\"]+)\"";
 
-  each("toolbar's [^\"]*" + quoted, [&](const std::smatch& m, std::size_t at) {
-    add({Action::kToolbar, m[1]}, at);
-  });
-  each("(?:^|[.;:] |, then )(" + words + " > " + words + ")", [&](const std::smatch& m, std::size_t at) {
+  each("toolbar's [^\"0-9]*" + quoted, [&](const auto& m, auto at) { add({Action::kToolbar, m[1]}, at); });
+  each("(?:^|[.;:] |, then )(" + words + " > " + words + ")", [&](const auto& m, auto at) {
     add({Action::kMenu, m[1]}, at);
   });
   // A command named without its menu, as "Set Property" after "Property >
-  // Set Property": kept only if one menu has it.
-  each("(?:^|[.;] )(" + words + ")(?=[,:])", [&](const std::smatch& m, std::size_t at) {
-    add({Action::kMenu, m[1], "bare"}, at);
-  });
+  // Set Property": one menu of the window must have it.
+  each("(?:^|[.;] )(" + words + ")(?=[,:])", [&](const auto& m, auto at) { add({Action::kMenu, m[1]}, at); });
   each("Drag a box round the (?:([a-z]+) nodes of the )?(?:(left|right|top|bottom) edge|End ([12]) nodes)",
-       [&](const std::smatch& m, std::size_t at) {
+       [&](const auto& m, auto at) {
          Action a{Action::kDrag, m[2].matched ? std::string(m[2]) : std::string(m[3] == "1" ? "left" : "right")};
          a.count = m[1].matched ? CountWord(m[1]) : -1;
          add(a, at);
        });
-  each("(holding Shift, )?one round each of the other ([a-z]+) edges", [&](const std::smatch& m, std::size_t at) {
+  each("(holding Shift, )?one round each of the other ([a-z]+) edges", [&](const auto& m, auto at) {
     Action a{Action::kDragOthers};
     a.shift = m[1].matched;
     a.count = CountWord(m[2]);
     add(a, at);
   });
-  each("(Shift-c|C)lick the ((?:top|bottom)-(?:left|right)) (?:corner node|one)",
-       [&](const std::smatch& m, std::size_t at) {
-         Action a{Action::kClick, m[2]};
-         a.shift = m[1] == "Shift-c";
-         add(a, at);
-       });
-  each("\\bon (" + words + ") (?=set |press )", [&](const std::smatch& m, std::size_t at) {
-    add({Action::kTab, m[1]}, at);
+  each("(Shift-c|C)lick the ((?:top|bottom)-(?:left|right)) (?:corner node|one)", [&](const auto& m, auto at) {
+    Action a{Action::kClick, m[2]};
+    a.shift = m[1] == "Shift-c";
+    add(a, at);
   });
-  each("\\((" + words + ") tab\\)", [&](const std::smatch& m, std::size_t at) {
-    add({Action::kTab, m[1]}, at);
-  });
-  // "set A to 1 and B to 2", "set A and B to 8".
-  each("\\bset ([^;(]*? to " + kNumber + "(?: and [^;(]*? to " + kNumber + ")*)",
-       [&](const std::smatch& m, std::size_t at) {
+  each("\\bon (" + words + ") (?=set |press )", [&](const auto& m, auto at) { add({Action::kTab, m[1]}, at); });
+  each("\\((" + words + ") tab\\)", [&](const auto& m, auto at) { add({Action::kTab, m[1]}, at); });
+  // "set A to 1 and B to 2", "set A and B to 8": the phrases name labels,
+  // never with a number or a quote.
+  each("\\bset ([^;(\"0-9]*? to " + kNumber + "(?: and [^;(\"0-9]*? to " + kNumber + ")*)",
+       [&](const auto& m, auto at) {
          const std::regex pair("(.*?) to " + kNumber + "(?: and |$)");
          const std::string all = m[1];
          for (auto p = std::sregex_iterator(all.begin(), all.end(), pair); p != std::sregex_iterator(); ++p) {
@@ -371,8 +393,8 @@ inline std::vector<Action> ReadStep(const std::string& step) {
            add(a, at + p->position(0));
          }
        });
-  each("press " + quoted, [&](const std::smatch& m, std::size_t at) { add({Action::kButton, m[1]}, at); });
-  each("tick ((?:\"[^\"]+\"(?:,? and |, )?)+)(?: (alone|as well))?", [&](const std::smatch& m, std::size_t at) {
+  each("press " + quoted, [&](const auto& m, auto at) { add({Action::kButton, m[1]}, at); });
+  each("tick ((?:\"[^\"]+\"(?:,? and |, )?)+)(?: (alone|as well))?", [&](const auto& m, auto at) {
     Action a{Action::kTick};
     const std::string list = m[1];
     const std::regex q(quoted);
@@ -381,26 +403,21 @@ inline std::vector<Action> ReadStep(const std::string& step) {
     a.alone = m[2] == "alone";
     add(a, at);
   });
-  each("\\(([A-Z]) stays ticked\\)", [&](const std::smatch& m, std::size_t at) {
-    add({Action::kStaysTicked, m[1]}, at);
-  });
-  each("The box says " + quoted, [&](const std::smatch& m, std::size_t at) { add({Action::kBoxSays, m[1]}, at); });
-  each(quoted + " " + kNumber, [&](const std::smatch& m, std::size_t at) {
-    add({Action::kValue, m[1], m[2]}, at);
-  });
-  each(": " + kNumber + "(?=,)", [&](const std::smatch& m, std::size_t at) { add({Action::kValue, "", m[1]}, at); });
+  each("\\(([A-Z]) stays ticked\\)", [&](const auto& m, auto at) { add({Action::kStaysTicked, m[1]}, at); });
+  each("The box says " + quoted, [&](const auto& m, auto at) { add({Action::kBoxSays, m[1]}, at); });
+  each(quoted + " " + kNumber, [&](const auto& m, auto at) { add({Action::kValue, m[1], m[2]}, at); });
+  each(": " + kNumber + "(?=,)", [&](const auto& m, auto at) { add({Action::kValue, "", m[1]}, at); });
   // A quoted button that starts a clause ("Create Finite Element Mesh"
   // lays ...), and a button after a comma or "then", with the estimate
-  // its parenthesis gives set first.
-  each("(?:^|[.:;] )" + quoted + "(?! -?[0-9])", [&](const std::smatch& m, std::size_t at) {
-    add({Action::kButton, m[1]}, at);
-  });
-  each("(?:, then |, |then )([A-Z][A-Za-z]*)(?: \\(estimate " + kNumber + "[^)]*\\))?(?=[,.;:]|$)",
-       [&](const std::smatch& m, std::size_t at) {
+  // its parenthesis gives set first; the parenthesis holds no other number.
+  each("(?:^|[.:;] )" + quoted + "(?! -?[0-9])", [&](const auto& m, auto at) { add({Action::kButton, m[1]}, at); });
+  each("(?:, then |, |then )([A-Z][A-Za-z]*)(?: \\(estimate " + kNumber + "[^)\"0-9]*\\))?(?=[,.;:]|$)",
+       [&](const auto& m, auto at) {
          if (m[2].matched) add({Action::kValue, kEstimateBox, m[2]}, at);
          add({Action::kButton, m[1]}, at + 1);
        });
   std::stable_sort(actions.begin(), actions.end(), [](const Action& a, const Action& b) { return a.at < b.at; });
+  if (read) read->insert(read->end(), taken.begin(), taken.end());
   return actions;
 }
 
@@ -415,30 +432,56 @@ struct Changes {
 // A menu-driven test that does the steps the pages give.
 class GuideTest : public testsupport::MenuDrivenTest {
  protected:
-  long Picked() { return globals::Selection().SelectedCounter(); }
-
   // The steps `from` to `to` of `steps`, each as its text says; with
   // `changes`, as it says to do them again on another mesh.
-  void Follow(const std::map<int, std::string>& steps, int from, int to, const Changes& changes = {}) {
+  void Follow(const Steps& steps, int from, int to, const Changes& changes = {}) {
     changed_.clear();
     for (int n = from; n <= to; ++n) {
-      const auto step = steps.find(n);
-      ASSERT_NE(step, steps.end()) << "no step " << n;
-      SCOPED_TRACE("step " + std::to_string(n) + ": " + step->second);
-      Do(ReadStep(step->second), changes);
+      const std::string& step = steps.at(n);
+      if (step.empty()) return;
+      SCOPED_TRACE(StepName(steps, n) + ": " + step);
+      Do(ReadStep(step, &read_[StepName(steps, n)]), changes);
     }
     for (const auto& change : changes.boxes)
       EXPECT_TRUE(changed_.count(change.first)) << "no box \"" << change.first << "\" in steps " << from << " to " << to;
+  }
+
+  // The groups of the first match of `pattern` in step `n`, the whole match
+  // first; what it holds is read. A step that does not say it fails, naming
+  // the step, and gives empty groups.
+  std::vector<std::string> Said(const Steps& steps, int n, const std::string& pattern) {
+    const std::regex r(pattern);
+    std::smatch m;
+    const std::string& step = steps.at(n);
+    if (std::regex_search(step, m, r)) {
+      read_[StepName(steps, n)].emplace_back(m.position(0), m.position(0) + m.length(0));
+      return {m.begin(), m.end()};
+    }
+    ADD_FAILURE() << StepName(steps, n) << " does not say " << pattern << ": " << step;
+    return std::vector<std::string>(r.mark_count() + 1);
+  }
+
+  // Every step of `steps` followed or checked, and each text it quotes,
+  // number and counting word read by an action or a check: a reader would
+  // act on what is left and the test did not, so it fails, naming its
+  // sentence.
+  void ExpectEveryWordRead(const Steps& steps) {
+    for (const auto& [n, step] : steps) {
+      const std::string name = StepName(steps, n);
+      if (!read_.count(name))
+        ADD_FAILURE() << name << " is neither followed nor checked: " << step;
+      else
+        for (const std::string& word : Unread(step, read_[name]))
+          ADD_FAILURE() << name << ": nothing acts on or checks " << word;
+    }
   }
 
   // Analysis > Run from `estimate`, as the README's run says; the box it
   // ends in.
   std::string RunFrom(const std::string& estimate) {
     prompter.Clear();
-    Do({{Action::kMenu, "Analysis > Run"},
-        {Action::kValue, kEstimateBox, estimate},
-        {Action::kButton, "Run"},
-        {Action::kButton, "Close"}});
+    Do({{Action::kMenu, "Analysis > Run"}, {Action::kValue, kEstimateBox, estimate},
+        {Action::kButton, "Run"}, {Action::kButton, "Close"}});
     return prompter.prompts().empty() ? std::string() : prompter.prompts().back();
   }
 
@@ -455,14 +498,9 @@ class GuideTest : public testsupport::MenuDrivenTest {
     while (i < actions.size()) {
       const Action& a = actions[i++];
       if (a.kind == Action::kMenu) {
-        std::string path = a.text;
-        if (a.value == "bare") {
-          path = MenuPathOf(*window->menuBar(), a.text);
-          if (path.empty()) continue;  // a phrase, not a command
-        }
-        QAction* command = MenuCommand(*window->menuBar(), path);
+        QAction* command = MenuCommand(*window->menuBar(), a.text);
         if (!command) {
-          ADD_FAILURE() << "the window has no menu command " << path;
+          ADD_FAILURE() << "the window has no menu command " << a.text;
           continue;
         }
         if (i == actions.size() || !IsDialogStep(actions[i])) {
@@ -476,7 +514,7 @@ class GuideTest : public testsupport::MenuDrivenTest {
                                            while (i < actions.size() && IsDialogStep(actions[i]) && d.isVisible())
                                              DoInDialog(d, actions[i++]);
                                          },
-                                         path);
+                                         a.text);
         QApplication::processEvents();
       } else if (a.kind == Action::kBoxSays) {
         BoxSays(a);
@@ -489,6 +527,8 @@ class GuideTest : public testsupport::MenuDrivenTest {
   }
 
  private:
+  static std::string StepName(const Steps& steps, int n) { return steps.page + ", step " + std::to_string(n); }
+
   void BoxSays(const Action& a) {
     if (changes_.Any()) return;  // the step's own mesh and loads give its own box
     EXPECT_EQ(prompter.prompts().empty() ? std::string() : prompter.prompts().back(), a.text) << "the box";
@@ -523,13 +563,11 @@ class GuideTest : public testsupport::MenuDrivenTest {
       case Action::kTick:
         if (a.alone)
           for (QCheckBox* c : d.findChildren<QCheckBox*>()) c->setChecked(false);
-        for (const std::string& label : a.items) {
-          QCheckBox* c = CheckBoxLabelled(d, label);
-          if (c)
+        for (const std::string& label : a.items)
+          if (QCheckBox* c = CheckBoxLabelled(d, label))
             c->setChecked(true);
           else
             ADD_FAILURE() << "the " << testsupport::WindowName(&d) << " has no tick box \"" << label << "\"";
-        }
         break;
       case Action::kStaysTicked: {
         bool found = false;
@@ -582,28 +620,8 @@ class GuideTest : public testsupport::MenuDrivenTest {
     }
   }
 
-  // The model's extent, and a margin round its nodes less than half their
-  // spacing, for boxes and clicks that take the nodes named and no others.
-  struct Area {
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0, margin = 0;
-  };
-  Area PickArea() {
-    const model::Nodes& nodes = globals::Mesh().Nodes();
-    Area e{1e30, -1e30, 1e30, -1e30, 0};
-    for (const model::Nodeb& n : nodes) {
-      e.x0 = std::min(e.x0, double(n.xcoord()));
-      e.x1 = std::max(e.x1, double(n.xcoord()));
-      e.y0 = std::min(e.y0, double(n.ycoord()));
-      e.y1 = std::max(e.y1, double(n.ycoord()));
-    }
-    const double dx = (e.x1 - e.x0) / std::max(1L, long(nodes.NumberNodesX()) - 1);
-    const double dy = (e.y1 - e.y0) / std::max(1L, long(nodes.NumberNodesY()) - 1);
-    e.margin = 0.4 * std::min(dx, dy);
-    return e;
-  }
-
   void DragEdge(const std::string& edge, bool shift) {
-    const Area e = PickArea();
+    const Extent e = ModelExtent();
     const double h = e.margin;
     if (edge == "left") DragBox(e.x0 - h, e.y0 - h, e.x0 + h, e.y1 + h, shift);
     if (edge == "right") DragBox(e.x1 - h, e.y0 - h, e.x1 + h, e.y1 + h, shift);
@@ -614,18 +632,16 @@ class GuideTest : public testsupport::MenuDrivenTest {
 
   void DoInWindow(const Action& a) {
     switch (a.kind) {
-      case Action::kToolbar: {
-        QAction* button = ToolbarButton(*window, a.text);
-        if (button)
+      case Action::kToolbar:
+        if (QAction* button = ToolbarButton(*window, a.text))
           button->trigger();
         else
           ADD_FAILURE() << "the toolbar has no button \"" << a.text << "\"";
         break;
-      }
       case Action::kDrag:
         DragEdge(a.text, a.shift);
         if (a.count >= 0 && !changes_.Any()) {
-          EXPECT_EQ(Picked(), a.count) << "nodes on the " << a.text << " edge";
+          EXPECT_EQ(globals::Selection().SelectedCounter(), a.count) << "nodes on the " << a.text << " edge";
         }
         lastPick_ = Action::kDrag;
         break;
@@ -639,7 +655,7 @@ class GuideTest : public testsupport::MenuDrivenTest {
         break;
       }
       case Action::kClick: {
-        const Area e = PickArea();
+        const Extent e = ModelExtent();
         const bool top = a.text.rfind("top", 0) == 0, right = a.text.find("right") != std::string::npos;
         Click(right ? e.x1 : e.x0, top ? e.y1 : e.y0, a.shift);
         lastPick_ = Action::kClick;
@@ -651,6 +667,7 @@ class GuideTest : public testsupport::MenuDrivenTest {
   }
 
   Changes changes_;
+  std::map<std::string, std::vector<Span>> read_;  // by page and step: what was acted on or checked
   std::set<std::string> changed_;  // the boxes of `changes_` typed so far
   std::set<std::string> dragged_;  // the edges boxed in this step
   QWidget* page_ = nullptr;        // where the open dialog's boxes are looked for
