@@ -119,7 +119,8 @@ void BeamGeometry(CommandSet& c) {
 }
 
 void RunRun(CommandSet& c) {
-  frmEigen dialog(globals::Analysis(), globals::Mesh(), globals::Material(), ProgramFolder(), &c.window());
+  frmEigen dialog(globals::Analysis(), globals::Mesh(), globals::Material(), ProgramFolder(), &c.window(),
+                  NoProgramFolderText());
   LinkToWindow(dialog, c.window());
   ShowModal(dialog);
 }

@@ -115,15 +115,78 @@ std::filesystem::path UserDataFolder() {
   return {};
 }
 
-std::filesystem::path ProgramFolder() {
-  if (!FolderOverride().empty()) return FolderOverride();
+namespace {
+// The folder chosen for the process, and, where none could be had, why.
+struct Choice {
+  std::filesystem::path folder;
+  std::string whyNone;
+};
+
+const Choice& ChosenFolder() {
   // Chosen once: a choice may make a folder, and the options saved at exit
   // belong where the start read them.
-  static const std::filesystem::path chosen = [] {
+  static const Choice chosen = [] {
     std::error_code ec;
-    return ChooseProgramFolder(ExecutableFolder(), UserDataFolder(), std::filesystem::temp_directory_path(ec));
+    const std::filesystem::path data = UserDataFolder(), temp = std::filesystem::temp_directory_path(ec);
+    Choice choice{ChooseProgramFolder(ExecutableFolder(), data, temp), {}};
+    // Told as the folders stood when the start went by them.
+    if (choice.folder.empty()) choice.whyNone = NoFolderText(data, temp);
+    return choice;
   }();
   return chosen;
+}
+}  // namespace
+
+std::filesystem::path ProgramFolder() {
+  if (!FolderOverride().empty()) return FolderOverride();
+  return ChosenFolder().folder;
+}
+
+std::string NoProgramFolderText() { return ProgramFolder().empty() ? ChosenFolder().whyNone : std::string(); }
+
+std::string NoFolderText(const std::filesystem::path& dataFolder, const std::filesystem::path& tempFolder) {
+  namespace fs = std::filesystem;
+  std::string text = "The program has no folder of its own for the run's input file and listing. ";
+  std::error_code ec;
+  const auto mayNotWrite = [](const fs::path& folder) {
+    return std::string(::access(folder.c_str(), W_OK | X_OK) != 0 ? ", which you may not write" : "");
+  };
+  if (dataFolder.empty()) {
+    text += "There is no home folder for ~/.local/share/velk, and XDG_DATA_HOME is not set.";
+  } else if (fs::symlink_status(dataFolder, ec).type() == fs::file_type::not_found) {
+    // Made only in a folder whose way nobody else can change: what blocks
+    // the way to the nearest folder there is.
+    fs::path there = dataFolder.parent_path();
+    while (there.has_relative_path() && fs::symlink_status(there, ec).type() == fs::file_type::not_found)
+      there = there.parent_path();
+    const std::string why = platform::WhoElseCanChangeTheWay(there);
+    text += "It cannot make the per-user data folder " + dataFolder.string() +
+            (why.empty() ? " in " + there.string() + mayNotWrite(there) : ": " + why) + ".";
+  } else {
+    const std::string why = platform::WhyNotFolderOfUserAlone(dataFolder);
+    text += "It cannot take the per-user data folder " + dataFolder.string() + (why.empty() ? "" : ": " + why) + ".";
+  }
+  if (tempFolder.empty()) {
+    text += " Nor is there a temporary folder: TMPDIR, or else /tmp, names no folder.";
+  } else {
+    const std::string why = platform::WhoElseCanChangeTheWay(tempFolder);
+    text += " Nor can it have a folder of its own in the temporary folder " + tempFolder.string() +
+            (why.empty() ? mayNotWrite(tempFolder) : ": " + why) + ".";
+  }
+  // Every way starts at /: where that shows as another user's, nothing the
+  // user sets can give the program a folder.
+  struct stat root {};
+  if (::stat("/", &root) == 0 && root.st_uid != 0 && root.st_uid != ::geteuid())
+    return text + " Every way starts at /, which shows here as another user's, as in a container or sandbox whose "
+                  "user namespace maps no root: start the program where / is root's or yours, such as with root "
+                  "mapped into the namespace.";
+  if (!dataFolder.empty())
+    text += " Make " + dataFolder.string() +
+            " a folder of yours that nobody else may write, on a way of folders that are yours or root's, or set";
+  else
+    text += " Set";
+  return text + " XDG_DATA_HOME or TMPDIR to a folder whose way from / is only yours and root's, and start the "
+                "program again.";
 }
 
 void SetProgramFolder(const std::filesystem::path& folder) { FolderOverride() = folder; }

@@ -3,6 +3,7 @@
 // options file and the help file. Tests point the folder at a scratch
 // directory so that nothing touches the real one.
 #include <filesystem>
+#include <string>
 
 #include "platform/FileTrust.h"
 
@@ -41,6 +42,17 @@ std::filesystem::path ChooseProgramFolder(
     const std::filesystem::path& executableFolder, const std::filesystem::path& dataFolder,
     const std::filesystem::path& tempFolder,
     bool (*executableMayBeTaken)(const std::filesystem::path&) = platform::IsFolderOfUserAlone);
+
+// Why ChooseProgramFolder gives no folder out of `dataFolder` and
+// `tempFolder`: the text of a Run's box when the program has none. It names
+// what blocks each of them, the first folder or link on its way that
+// someone else could change, or the folder itself, and whose it is
+// (platform::WhoElseCanChangeTheWay), and says what to do.
+std::string NoFolderText(const std::filesystem::path& dataFolder, const std::filesystem::path& tempFolder);
+
+// NoFolderText of the folders ProgramFolder() tried when it chose none, as
+// they stood then; empty when the program has a folder.
+std::string NoProgramFolderText();
 
 // The first of the folders `shared`/velk-<uid>, velk-<uid>-1, ...
 // velk-<uid>-15 (a fixed series, so that every start finds the same one

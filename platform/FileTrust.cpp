@@ -1,10 +1,16 @@
 #include "platform/FileTrust.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/Descriptor.h"
 #include "platform/PathWalk.h"
@@ -29,12 +35,6 @@ bool IsSharedSticky(const struct stat& folder) { return (folder.st_mode & S_ISVT
 
 // Whether `st` is the user's own or root's.
 bool OfUserOrRoot(const struct stat& st) { return !Others(st.st_uid) || st.st_uid == 0; }
-
-// Whether no one but the folder's owner, the user and root may rename or
-// remove a name of the user's or root's in the folder `st` (of the user's or
-// root's): one that nobody else may write, or one with the sticky bit, where
-// only a name's owner and the folder's may.
-bool KeepsNamesOfUserAndRoot(const struct stat& st) { return !OthersMayWrite(st) || (st.st_mode & S_ISVTX) != 0; }
 
 // Whether a link or file of `owner` in a folder may be followed or written:
 // in a shared sticky folder only the user's own and the folder owner's, as
@@ -146,46 +146,167 @@ void CheckStillTheFileWritten(const fs::path& path, const struct stat& written) 
 
 namespace {
 
-// Whether nobody but the user and root can change what `folder` leads to
-// (IsWayNobodyElseCanChange), with `end` the fstat of the folder it leads to.
-bool WalkWayNobodyElseCanChange(const fs::path& folder, struct stat& end) {
-  if (folder.empty()) return false;
+// Looks an entry of the user or group database up with getpwuid_r or
+// getgrgid_r (`lookUp`), giving it the room it asks for; null where there is
+// none, or it cannot be read.
+template <typename Entry, typename LookUp>
+const Entry* FindEntry(const LookUp& lookUp, Entry& entry, std::vector<char>& room) {
+  room.resize(1024);
+  for (;;) {
+    Entry* found = nullptr;
+    const int err = lookUp(&entry, room.data(), room.size(), &found);
+    if (err != ERANGE || room.size() >= (1u << 24)) return err == 0 ? found : nullptr;
+    room.resize(room.size() * 2);
+  }
+}
+
+const passwd* FindUser(uid_t uid, passwd& entry, std::vector<char>& room) {
+  return FindEntry([uid](passwd* e, char* b, std::size_t n, passwd** r) { return ::getpwuid_r(uid, e, b, n, r); },
+                   entry, room);
+}
+
+const group* FindGroup(gid_t gid, group& entry, std::vector<char>& room) {
+  return FindEntry([gid](group* e, char* b, std::size_t n, group** r) { return ::getgrgid_r(gid, e, b, n, r); },
+                   entry, room);
+}
+
+// "user nobody (65534)" or "group staff (50)", as ls -l names an owner; the
+// number alone where the database has no name for it.
+std::string Named(const char* kind, const char* name, unsigned id) {
+  return std::string(kind) + " " + (name ? std::string(name) + " (" + std::to_string(id) + ")" : std::to_string(id));
+}
+
+std::string UserText(uid_t uid) {
+  passwd entry{};
+  std::vector<char> room;
+  const passwd* user = FindUser(uid, entry, room);
+  return Named("user", user ? user->pw_name : nullptr, uid);
+}
+
+std::string GroupText(gid_t gid) {
+  group entry{};
+  std::vector<char> room;
+  const group* found = FindGroup(gid, entry, room);
+  return Named("group", found ? found->gr_name : nullptr, gid);
+}
+
+// Whether the group `gid` has no member but the user, as Debian's OpenSSH
+// judges a file its group may write: the user is in it (as their primary
+// group, or named in its list), the list names nobody else, and no other
+// user has it as their primary group. A group of no members at all is not
+// the user's: a set-group-ID program of that group lends it to whoever runs
+// the program.
+bool GroupOfUserAlone(gid_t gid) {
+  const uid_t me = ::geteuid();
+  passwd userEntry{};
+  group groupEntry{};
+  std::vector<char> userRoom, groupRoom;
+  const passwd* user = FindUser(me, userEntry, userRoom);
+  const group* found = FindGroup(gid, groupEntry, groupRoom);
+  if (!user || !found) return false;
+  bool member = user->pw_gid == gid;
+  for (char* const* name = found->gr_mem; name && *name; ++name) {
+    if (std::strcmp(*name, user->pw_name) != 0) return false;
+    member = true;
+  }
+  if (!member) return false;
+  bool alone = true;
+  ::setpwent();
+  while (const passwd* other = ::getpwent())
+    if (other->pw_gid == gid && other->pw_uid != me) {
+      alone = false;
+      break;
+    }
+  ::endpwent();
+  return alone;
+}
+
+// Whether `path` carries an access ACL: the group's bits of its mode are
+// then the ACL's mask, and a write bit there may be a named user's or
+// group's. A folder that cannot be told counts as one that carries one.
+bool CarriesAcl(const fs::path& path) {
+  if (::lgetxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) >= 0) return true;
+  return errno != ENODATA && errno != ENOTSUP;
+}
+
+// Who besides the user and root may write the folder `st` at `path`, in
+// words ("everyone", "its group staff (50), not yours alone"); null for
+// nobody.
+std::optional<std::string> OtherWriters(const fs::path& path, const struct stat& st) {
+  if (st.st_mode & S_IWOTH) return "everyone";
+  if (!(st.st_mode & S_IWGRP)) return std::nullopt;
+  if (CarriesAcl(path)) return "users or groups its ACL names";
+  if (!GroupOfUserAlone(st.st_gid)) return "its " + GroupText(st.st_gid) + ", not yours alone,";
+  return std::nullopt;
+}
+
+// "/tmp is a folder of user nobody (65534)", "... of yours".
+std::string WhatAndWhose(const fs::path& path, const struct stat& st) {
+  const char* kind = S_ISLNK(st.st_mode) ? "a symbolic link" : KindOfFile(st.st_mode);
+  return path.string() + " is " + (kind ? kind : "a file") + " of " +
+         (Others(st.st_uid) ? UserText(st.st_uid) : "yours");
+}
+
+// Why someone else can change what `folder` leads to
+// (WhoElseCanChangeTheWay), with `walked` the folder it leads to; empty where
+// nobody can. A folder or link of neither the user nor root, or a folder that
+// others may write without the sticky bit, where they may rename or remove
+// any name, lets them.
+std::string WalkTheWay(const fs::path& folder, WalkedFolder& walked) {
+  if (folder.empty()) return "no folder is named";
   std::error_code ec;
   const fs::path absolute = fs::absolute(folder, ec);
-  if (ec) return false;
+  if (ec) return folder.string() + " cannot be found from the working folder: " + ec.message();
   // Thrown by the judge to end the walk at the first name another user
-  // could change.
-  struct Changeable {};
-  const WayJudge judge = [](const WayStep& step) {
-    if (!OfUserOrRoot(step.folderSt) || !OfUserOrRoot(step.st) || !KeepsNamesOfUserAndRoot(step.folderSt))
-      throw Changeable{};
+  // could change, saying which.
+  struct Changeable {
+    std::string why;
   };
-  WalkedFolder walked;
+  const auto judge = [](const fs::path& path, const struct stat& st, bool isFolder) {
+    if (!OfUserOrRoot(st)) throw Changeable{WhatAndWhose(path, st) + ", neither yours nor root's"};
+    if (!isFolder || (st.st_mode & S_ISVTX) != 0) return;
+    if (const auto writers = OtherWriters(path, st))
+      throw Changeable{WhatAndWhose(path, st) + " that " + *writers + " may write, without the sticky bit"};
+  };
+  const WayJudge onTheWay = [&judge](const WayStep& step) {
+    judge(step.folder, step.folderSt, true);
+    judge(step.name, step.st, false);
+  };
   try {
-    if (WalkToFolder(absolute, judge, walked) != 0) return false;
-  } catch (const Changeable&) {
-    return false;
+    const int err = WalkToFolder(absolute, onTheWay, walked);
+    if (err != 0) return absolute.string() + " cannot be reached: " + std::generic_category().message(err);
+    judge(walked.path, walked.st, true);
+  } catch (const Changeable& changeable) {
+    return changeable.why;
   }
-  end = walked.st;
-  return OfUserOrRoot(end) && KeepsNamesOfUserAndRoot(end);
+  return {};
 }
 
 }  // namespace
 
-bool IsWayNobodyElseCanChange(const fs::path& folder) {
-  struct stat end {};
-  return WalkWayNobodyElseCanChange(folder, end);
+std::string WhoElseCanChangeTheWay(const fs::path& folder) {
+  WalkedFolder walked;
+  return WalkTheWay(folder, walked);
 }
 
-bool IsFolderOfUserAlone(const fs::path& folder) {
+bool IsWayNobodyElseCanChange(const fs::path& folder) { return WhoElseCanChangeTheWay(folder).empty(); }
+
+std::string WhyNotFolderOfUserAlone(const fs::path& folder) {
   // The folder as the walk found it: an ACL with named entries shows its
   // mask as the group bits of the mode, so an entry that lets anyone else
   // write shows as the group's write bit.
-  struct stat st {};
-  if (!WalkWayNobodyElseCanChange(folder, st)) return false;
-  if (Others(st.st_uid) || OthersMayWrite(st)) return false;
-  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+  WalkedFolder walked;
+  if (std::string why = WalkTheWay(folder, walked); !why.empty()) return why;
+  if (Others(walked.st.st_uid)) return WhatAndWhose(walked.path, walked.st) + ", not yours";
+  if (const auto writers = OtherWriters(walked.path, walked.st))
+    return WhatAndWhose(walked.path, walked.st) + " that " + *writers + " may write";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return WhatAndWhose(walked.path, walked.st) + " that you may not write in (" +
+           std::generic_category().message(errno) + ")";
+  return {};
 }
+
+bool IsFolderOfUserAlone(const fs::path& folder) { return WhyNotFolderOfUserAlone(folder).empty(); }
 
 bool IsPrivateFolder(const fs::path& folder) {
   struct stat st {};

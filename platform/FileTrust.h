@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/RuntimeError.h"
 
@@ -67,16 +68,28 @@ void CheckStillTheFileWritten(const std::filesystem::path& path, const struct st
 // every folder from / to it and every symbolic link on the way is the
 // user's or root's, and each of those folders that others may write has the
 // sticky bit, where they may not rename or remove a name of the user's or
-// root's (as OpenSSH judges the way to a user's keys). A relative path is
-// taken from the working folder.
+// root's (as OpenSSH judges the way to a user's keys). A folder whose group
+// has no member but the user, and that carries no ACL, is one that others
+// may not write. A relative path is taken from the working folder.
 bool IsWayNobodyElseCanChange(const std::filesystem::path& folder);
+
+// Why IsWayNobodyElseCanChange is false for `folder`: a sentence that names
+// the first folder or link on the way that lets someone else change it (or
+// the folder itself), whose it is ("user nobody (65534)", as ls -l shows an
+// owner) and why; or why the way cannot be walked. Empty where it is true.
+std::string WhoElseCanChangeTheWay(const std::filesystem::path& folder);
 
 // Folders the program takes for its own files. True for a folder, existing,
 // that this user owns and may create files in, that neither its group nor
 // others may write (an ACL entry that lets anyone else write shows as the
-// group's write bit), and whose way nobody else can change
-// (IsWayNobodyElseCanChange).
+// group's write bit; a group that has no member but the user is no one
+// else, where the folder carries no ACL), and whose way nobody else can
+// change (IsWayNobodyElseCanChange).
 bool IsFolderOfUserAlone(const std::filesystem::path& folder);
+
+// Why IsFolderOfUserAlone is false for `folder`, in the words of
+// WhoElseCanChangeTheWay; empty where it is true.
+std::string WhyNotFolderOfUserAlone(const std::filesystem::path& folder);
 
 // The same, stricter, for a folder in a place everyone may write (the
 // temporary folder): a real folder, not a link, of this user's that nobody

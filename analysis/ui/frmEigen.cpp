@@ -146,12 +146,13 @@ class frmEigen::DialogRunUi : public analysis::RunUi {
 };
 
 frmEigen::frmEigen(model::Analysis& analysis, model::Mesh& mesh, const model::Material& material,
-                   std::filesystem::path folder, QWidget* parent)
+                   std::filesystem::path folder, QWidget* parent, std::string noFolderText)
     : QDialog(parent),
       analysis_(analysis),
       mesh_(mesh),
       material_(material),
       folder_(std::move(folder)),
+      noFolderText_(std::move(noFolderText)),
       ui_(std::make_unique<Ui::frmEigen>()) {
   ui_->setupUi(this);
   // A project file keeps each text on a line of its own, whose length every
@@ -245,6 +246,9 @@ void frmEigen::cmdApply_Click() {
     }
     SetRunButtons(false);
     Report_Process("Ready...");
+    // Without a folder nothing else was tried: what kept the program from
+    // having one, as its start found it, says more than the run can.
+    if (!failure.empty() && folder_.empty() && !noFolderText_.empty()) failure = noFolderText_;
     if (!failure.empty()) platform::MsgBox("Error...", platform::Buttons::Ok, platform::Icon::None, {}, failure);
     if (ran) emit runEnded();
   } catch (const std::exception& e) {

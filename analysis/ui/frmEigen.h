@@ -28,8 +28,10 @@ class frmEigen : public QDialog {
 
  public:
   // The run data go into `analysis`; the solver's two files into `folder`.
+  // Without a folder, a Run's box says `noFolderText` (what kept the program
+  // from having one), or else that it has none.
   frmEigen(model::Analysis& analysis, model::Mesh& mesh, const model::Material& material,
-           std::filesystem::path folder, QWidget* parent = nullptr);
+           std::filesystem::path folder, QWidget* parent = nullptr, std::string noFolderText = {});
   ~frmEigen() override;
 
   void Display_Analysis();
@@ -71,6 +73,7 @@ class frmEigen : public QDialog {
   model::Mesh& mesh_;
   const model::Material& material_;
   std::filesystem::path folder_;
+  std::string noFolderText_;
   std::unique_ptr<Ui::frmEigen> ui_;
   std::function<void()> yieldHook_;
   bool processInterrupted_ = false;

@@ -2,6 +2,7 @@
 // program's folder, the messages, and what a short or damaged file does.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "app/OptionsFile.h"
 #include "app/ProgramPaths.h"
@@ -375,7 +378,11 @@ TEST(ProgramFolder, TheExecutablesFolderIsTakenOnlyWhereNobodyElseMayWriteIt) {
     EXPECT_EQ(ModeAndOwner(fallback).first, 0700u) << what;
     fs::remove_all(share);
   };
+  // A team's group, which has members other than the user; only root can
+  // give the folder one.
+  const bool team = ::geteuid() == 0 && ::chown(exe.c_str(), -1, velk_test::TeamFolder::kTeam) == 0;
   for (const mode_t mode : {mode_t{01777}, mode_t{0775}, mode_t{0757}}) {
+    if (mode == 0775 && !team) continue;
     ASSERT_EQ(::chmod(exe.c_str(), mode), 0);
     passedOver("mode " + std::to_string(mode >> 9) + std::to_string(mode >> 6 & 7) + std::to_string(mode >> 3 & 7) +
                std::to_string(mode & 7));
@@ -603,6 +610,81 @@ TEST(ProgramFolder, AFolderIsTakenOnlyWhereNobodyElseCanChangeTheWayToIt) {
   folder(spysTemp, other, other, 01777);
   EXPECT_EQ(chosen(others / "me", spysTemp), "");
   EXPECT_TRUE(fs::is_empty(spysTemp));
+}
+
+// Runs `f` as root in a child process whose user database is this one: the
+// plain user nobody (65534) with a group of their own, a second user whose
+// own group lists nobody too, and a team of both. What `f` returns, or a
+// text starting "skip:" where the database cannot be swapped.
+std::string WithUserDatabase(const std::filesystem::path& scratch, const std::function<std::string()>& f) {
+  velk_test::WriteBytes(scratch / "passwd", "root:x:0:0::/root:/bin/sh\nnobody:x:65534:65534::/nonexistent:/bin/sh\n"
+                                            "velk-other:x:65533:65533::/nonexistent:/bin/sh\n");
+  velk_test::WriteBytes(scratch / "group", "root:x:0:\nnogroup:x:65534:\nvelk-other:x:65533:nobody\n"
+                                           "velk-team:x:65530:nobody,velk-other\n");
+  return velk_test::InPrivateMounts([&] {
+    for (const std::string name : {"passwd", "group"})
+      if (::mount((scratch / name).c_str(), ("/etc/" + name).c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return "skip: no user database of its own: " + std::generic_category().message(errno);
+    return f();
+  });
+}
+
+// Where each user has a group of their own and the umask is 002, a home and
+// a .local that the user's group may write are still the user's alone: the
+// data folder is made there. A group with another member, as their primary
+// group or in its list, and an ACL on the way that may let another user
+// write, are not: the temporary folder's series takes over.
+TEST(ProgramFolder, AFolderOfTheUsersOwnGroupIsTheirsAlone) {
+  namespace fs = std::filesystem;
+  velk_test::ScratchFolder scratch;
+  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path exe = scratch.path() / "bin", temp = scratch.path() / "tmp", home = scratch.path() / "home";
+  for (const fs::path& p : {exe, temp, home / ".local"}) fs::create_directories(p);
+  ASSERT_EQ(::chmod(temp.c_str(), 01777), 0);
+  const std::string acl = AclGrantingWriteTo(velk_test::TeamFolder::kOther);
+  const std::string said = WithUserDatabase(scratch.path(), [&] {
+    std::string chosen;
+    const std::pair<gid_t, bool> groupsAndAcls[] = {{65534, false}, {65533, false}, {65530, false}, {65534, true}};
+    for (const auto& [group, withAcl] : groupsAndAcls) {
+      for (const fs::path& p : {home, home / ".local"})
+        if (::chown(p.c_str(), 65534, group) != 0 || ::chmod(p.c_str(), 0775) != 0) return "skip: " + p.string();
+      const fs::path local = home / ".local";
+      if (withAcl && ::setxattr(local.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        return chosen + "no ACL";
+      chosen += velk_test::Child([&] {
+                  ::setenv("HOME", home.c_str(), 1);
+                  ::unsetenv("XDG_DATA_HOME");
+                  return app::ChooseProgramFolder(exe, app::UserDataFolder(), temp).string() + "\n";
+                }).Result();
+    }
+    return chosen;
+  });
+  if (said.rfind("skip:", 0) == 0) GTEST_SKIP() << said;
+  const std::string series = (temp / "velk-65534").string() + "\n";
+  EXPECT_EQ(said, (home / ".local" / "share" / "velk").string() + "\n" + series + series +
+                      (said.ends_with("no ACL") ? "no ACL" : series));
+}
+
+// Without a folder, the text of a Run's box names what blocks the data
+// folder and the temporary folder, and whose it is.
+TEST(ProgramFolder, WithoutAFolderTheBoxNamesWhatBlocksAndWhoseItIs) {
+  namespace fs = std::filesystem;
+  velk_test::ScratchFolder scratch;
+  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path temp = scratch.path() / "tmp", home = scratch.path() / "home";
+  for (const fs::path& p : {temp, home}) fs::create_directory(p);
+  const std::string said = WithUserDatabase(scratch.path(), [&] {
+    if (::chown(home.c_str(), 65534, 65530) != 0 || ::chmod(home.c_str(), 0775) != 0 ||
+        ::chown(temp.c_str(), 65533, 65533) != 0 || ::chmod(temp.c_str(), 01777) != 0)
+      return std::string("skip: no folders of other users");
+    return velk_test::Child([&] { return app::NoFolderText(home / ".local" / "share" / "velk", temp); }).Result();
+  });
+  if (said.rfind("skip:", 0) == 0) GTEST_SKIP() << said;
+  for (const std::string& named :
+       {home.string() + " is a folder of yours that its group velk-team (65530), not yours alone, may write",
+        temp.string() + " is a folder of user velk-other (65533), neither yours nor root's",
+        std::string("set XDG_DATA_HOME or TMPDIR to a folder whose way from / is only yours and root's")})
+    EXPECT_NE(said.find(named), std::string::npos) << said;
 }
 
 // $XDG_DATA_HOME as its convention has it: a folder that is missing is made,

@@ -135,6 +135,16 @@ TEST_F(RunDialog, AnInputFileThatCannotBeWrittenSaysWhatToChange) {
       << prompter.messages()[0].detail;
 }
 
+// Without a folder, the box says what the start found in the way of one.
+TEST_F(RunDialog, WithoutAFolderTheBoxSaysWhatTheStartFound) {
+  testsupport::SupportedGirder();
+  frmEigen dialog(globals::Analysis(), globals::Mesh(), globals::Material(), {}, nullptr, "What blocks, and whose.");
+  dialog.show();
+  dialog.cmdApply_Click();
+  ASSERT_EQ(prompter.prompts(), (std::vector<std::string>{"Error..."}));
+  EXPECT_EQ(prompter.messages()[0].detail, "What blocks, and whose.");
+}
+
 TEST_F(RunDialog, CompletedRunDisablesRunAndCloseMeanwhile) {
   testsupport::SupportedGirder();
   frmEigen dialog(globals::Analysis(), globals::Mesh(), globals::Material(), app::ProgramFolder());
