@@ -1,20 +1,18 @@
 #include "platform/FileTrust.h"
 
-#include <grp.h>
 #include <pwd.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "platform/Descriptor.h"
 #include "platform/PathWalk.h"
 #include "platform/RuntimeError.h"
+#include "platform/UserDatabase.h"
 
 namespace fs = std::filesystem;
 
@@ -146,50 +144,6 @@ void CheckStillTheFileWritten(const fs::path& path, const struct stat& written) 
 
 namespace {
 
-// Looks an entry of the user or group database up with getpwuid_r or
-// getgrgid_r (`lookUp`), giving it the room it asks for; null where there is
-// none, or it cannot be read.
-template <typename Entry, typename LookUp>
-const Entry* FindEntry(const LookUp& lookUp, Entry& entry, std::vector<char>& room) {
-  room.resize(1024);
-  for (;;) {
-    Entry* found = nullptr;
-    const int err = lookUp(&entry, room.data(), room.size(), &found);
-    if (err != ERANGE || room.size() >= (1u << 24)) return err == 0 ? found : nullptr;
-    room.resize(room.size() * 2);
-  }
-}
-
-const passwd* FindUser(uid_t uid, passwd& entry, std::vector<char>& room) {
-  return FindEntry([uid](passwd* e, char* b, std::size_t n, passwd** r) { return ::getpwuid_r(uid, e, b, n, r); },
-                   entry, room);
-}
-
-const group* FindGroup(gid_t gid, group& entry, std::vector<char>& room) {
-  return FindEntry([gid](group* e, char* b, std::size_t n, group** r) { return ::getgrgid_r(gid, e, b, n, r); },
-                   entry, room);
-}
-
-// "user nobody (65534)" or "group staff (50)", as ls -l names an owner; the
-// number alone where the database has no name for it.
-std::string Named(const char* kind, const char* name, unsigned id) {
-  return std::string(kind) + " " + (name ? std::string(name) + " (" + std::to_string(id) + ")" : std::to_string(id));
-}
-
-std::string UserText(uid_t uid) {
-  passwd entry{};
-  std::vector<char> room;
-  const passwd* user = FindUser(uid, entry, room);
-  return Named("user", user ? user->pw_name : nullptr, uid);
-}
-
-std::string GroupText(gid_t gid) {
-  group entry{};
-  std::vector<char> room;
-  const group* found = FindGroup(gid, entry, room);
-  return Named("group", found ? found->gr_name : nullptr, gid);
-}
-
 // Whether the group `gid` has no member but the user, as Debian's OpenSSH
 // judges a file its group may write: the user is in it (as their primary
 // group, or named in its list), the list names nobody else, and no other
@@ -198,15 +152,12 @@ std::string GroupText(gid_t gid) {
 // the program.
 bool GroupOfUserAlone(gid_t gid) {
   const uid_t me = ::geteuid();
-  passwd userEntry{};
-  group groupEntry{};
-  std::vector<char> userRoom, groupRoom;
-  const passwd* user = FindUser(me, userEntry, userRoom);
-  const group* found = FindGroup(gid, groupEntry, groupRoom);
+  const std::optional<UserEntry> user = FindUser(me);
+  const std::optional<GroupEntry> found = FindGroup(gid);
   if (!user || !found) return false;
-  bool member = user->pw_gid == gid;
-  for (char* const* name = found->gr_mem; name && *name; ++name) {
-    if (std::strcmp(*name, user->pw_name) != 0) return false;
+  bool member = user->gid == gid;
+  for (const std::string& name : found->members) {
+    if (name != user->name) return false;
     member = true;
   }
   if (!member) return false;

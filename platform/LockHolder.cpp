@@ -1,15 +1,14 @@
 #include "platform/LockHolder.h"
 
-#include <pwd.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
+
+#include "platform/UserDatabase.h"
 
 namespace platform {
 namespace {
@@ -26,23 +25,6 @@ std::optional<uid_t> EffectiveUser(pid_t pid) {
     return std::nullopt;
   }
   return std::nullopt;
-}
-
-// The name of user `uid` in the user database, as `ls -l` shows an owner;
-// empty where it has none, or cannot be read.
-std::string UserName(uid_t uid) {
-  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
-  for (;;) {
-    passwd entry {};
-    passwd* found = nullptr;
-    const int err = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
-    if (err == ERANGE && buffer.size() < (1u << 20)) {
-      buffer.resize(buffer.size() * 2);
-      continue;
-    }
-    return err == 0 && found && found->pw_name ? std::string(found->pw_name) : std::string();
-  }
 }
 
 }  // namespace
@@ -64,8 +46,10 @@ std::optional<LockHolder> FindFlockHolder(const struct stat& st) {
     if (inode != st.st_ino || major != ::major(st.st_dev) || minor != ::minor(st.st_dev)) continue;
     // A holder outside this process's view of processes is listed as 0.
     if (pid <= 0 || pid == ::getpid()) continue;
-    if (const std::optional<uid_t> uid = EffectiveUser(static_cast<pid_t>(pid)))
-      return LockHolder{static_cast<pid_t>(pid), *uid, UserName(*uid)};
+    if (const std::optional<uid_t> uid = EffectiveUser(static_cast<pid_t>(pid))) {
+      const std::optional<UserEntry> user = FindUser(*uid);
+      return LockHolder{static_cast<pid_t>(pid), *uid, user ? user->name : std::string()};
+    }
   }
   return std::nullopt;
 }
